@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs every Debian package that building, running and testing Zuvo
+# needs. Idempotent: when everything is present it only checks and exits.
+set -eu
+
+PACKAGES="cmake g++ make pkg-config
+qt6-base-dev libqt6opengl6-dev libgl-dev
+libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
+libgtest-dev libgmock-dev libbenchmark-dev
+ffmpeg pulseaudio pulseaudio-utils xvfb xauth
+xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
+fonts-ipafont-gothic imagemagick xdotool x11-utils"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing:$missing"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

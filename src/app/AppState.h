@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/AppPaths.h"
+#include "playlist/colFiles.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zuvo {
+
+// Zuvo's program-wide state, owned by the application and handed to each
+// part that needs it.
+class AppState {
+public:
+    explicit AppState(AppPaths paths) : m_paths(std::move(paths)) {}
+
+    // The one playlist: created on first use, released by QuitApp.
+    colFiles& Files() {
+        if (!m_files)
+            m_files = std::make_unique<colFiles>();
+        return *m_files;
+    }
+    bool HasFiles() const { return m_files != nullptr; }
+    const colFiles* FilesIfAny() const { return m_files.get(); }
+    void ReleaseFiles() { m_files.reset(); }
+
+    const AppPaths& Paths() const { return m_paths; }
+
+    std::string sListFolder;   // folder of list files, no trailing "/"
+    std::string sLastList;     // name of the current list file, no folder
+    intptr_t hPrevWndProc = 0; // non-zero while the video window's filter is installed
+    bool bOpening = false;     // true only while the auto-advance opens a file
+
+private:
+    AppPaths m_paths;
+    std::unique_ptr<colFiles> m_files;
+};
+
+} // namespace zuvo

@@ -1,0 +1,112 @@
+#include "app/Settings.h"
+
+#include "app/AppState.h"
+#include "app/IniFile.h"
+#include "platform/posix/FileSystem.h"
+#include "playlist/ListFiles.h"
+
+#include <cstdlib>
+
+namespace zuvo {
+
+namespace {
+
+const char* const kSection = "Zuvo";
+constexpr size_t kValueLimit = 143;
+
+bool sameWord(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        char x = a[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (x != b[i])
+            return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+} // namespace
+
+std::string GetIniString(const std::string& section, const std::string& key,
+                         const std::string& file) {
+    IniFile ini;
+    ini.Load(file);
+    std::string value = ini.Get(section, key, "0");
+    size_t nul = value.find('\0');
+    if (nul != std::string::npos)
+        value.resize(nul);
+    if (value.size() > kValueLimit)
+        value.resize(kValueLimit);
+    return value;
+}
+
+std::string ReadIniValue(const AppState& state, const std::string& key) {
+    return GetIniString(kSection, key, state.Paths().iniPath);
+}
+
+bool IniFlag(const std::string& textIn) {
+    std::string text = textIn;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    size_t b = text.find_first_not_of(" \t");
+    text = b == std::string::npos ? std::string() : text.substr(b);
+    if (sameWord(text, "true"))
+        return true;
+    if (sameWord(text, "false") || text.empty())
+        return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    double number = std::strtod(begin, &end);
+    if (end == begin || *end != '\0')
+        return false;
+    return number != 0.0;
+}
+
+const char* IniFlagText(bool value) {
+    return value ? "True" : "False";
+}
+
+Options ReadOptions(const AppState& state) {
+    IniFile ini;
+    ini.Load(state.Paths().iniPath);
+    auto flag = [&ini](const char* key) {
+        std::string v = ini.Get(kSection, key, "0");
+        if (v.size() > kValueLimit)
+            v.resize(kValueLimit);
+        return IniFlag(v);
+    };
+    Options o;
+    o.RepairToSingleSize = flag("RepairToSingleSize");
+    o.ShowExtension = flag("ShowExtension");
+    o.ShowTracker = flag("ShowTracker");
+    o.Mute = flag("Mute");
+    o.TopMost = flag("TopMost");
+    o.Caption = flag("Caption");
+    return o;
+}
+
+void SaveSettings(AppState& state, const Options& options) {
+    if (state.sListFolder.empty())
+        state.sListFolder = state.Paths().appFolder;
+
+    const std::string& path = state.Paths().iniPath;
+    IniFile ini;
+    ini.Load(path);
+    // Each write stands alone: one that cannot be made leaves its old line.
+    ini.Set(kSection, "ShowExtension", IniFlagText(options.ShowExtension));
+    ini.Set(kSection, "RepairToSingleSize", IniFlagText(options.RepairToSingleSize));
+    ini.Set(kSection, "ShowTracker", IniFlagText(options.ShowTracker));
+    ini.Set(kSection, "Mute", IniFlagText(options.Mute));
+    ini.Set(kSection, "ListFolder", state.sListFolder);
+    ini.Set(kSection, "LastList", state.sLastList);
+    ini.Set(kSection, "TopMost", IniFlagText(options.TopMost));
+    ini.Set(kSection, "Caption", IniFlagText(options.Caption));
+
+    const std::string folder = fs::folderOf(path);
+    if (!folder.empty() && !fs::folderexists(folder))
+        MakeFolders(folder);
+    ini.Save(path);
+}
+
+} // namespace zuvo

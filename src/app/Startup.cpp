@@ -1,0 +1,58 @@
+#include "app/Startup.h"
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "platform/posix/FileSystem.h"
+#include "playlist/ListFiles.h"
+
+namespace zuvo {
+
+namespace {
+
+bool isListFileArgument(const std::string& arg) {
+    if (arg.size() < 3)
+        return false;
+    std::string tail = arg.substr(arg.size() - 3);
+    for (char& c : tail)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return tail == "ZVL";
+}
+
+} // namespace
+
+void Main(AppState& state, const std::vector<std::string>& args,
+          const std::function<void()>& showPanel) {
+    state.sListFolder = ReadIniValue(state, "ListFolder");
+    if (state.sListFolder == "0")
+        state.sListFolder = state.Paths().appFolder + "/Lists";
+
+    if (args.empty()) {
+        state.sLastList = ReadIniValue(state, "LastList");
+        if (state.sLastList == "0")
+            state.sLastList.clear();
+        LoadList(state, state.sLastList);
+    } else if (isListFileArgument(args.front())) {
+        const std::string path = fs::GetAbsolutePathName(args.front());
+        state.sListFolder = fs::folderOf(path);
+        std::string name = fs::nameOf(path);
+        LoadList(state, name);
+    } else {
+        state.Files().TakeCmdLine(args);
+    }
+
+    if (showPanel)
+        showPanel();
+}
+
+void QuitApp(AppState& state, const QuitHooks& hooks) {
+    if (state.hPrevWndProc != 0 && hooks.restoreWndProc)
+        hooks.restoreWndProc();
+    SaveList(state, state.sLastList);
+    SaveSettings(state, hooks.options ? hooks.options() : Options{});
+    state.ReleaseFiles();
+    if (hooks.endProcess)
+        hooks.endProcess();
+}
+
+} // namespace zuvo

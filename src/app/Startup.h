@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/Options.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zuvo {
+
+class AppState;
+
+// Start-up: settles the list folder, then restores the last list (no
+// arguments), loads a list file named first (its last three letters are
+// "ZVL" in any case), or takes the arguments as media files; then shows the
+// control panel through showPanel.
+void Main(AppState& state, const std::vector<std::string>& args,
+          const std::function<void()>& showPanel);
+
+// What QuitApp needs from the windows.
+struct QuitHooks {
+    std::function<void()> restoreWndProc; // undo the video window's filter
+    std::function<Options()> options;     // the panel's six check marks
+    std::function<void()> endProcess;     // ends at once; no window closes
+};
+
+// The one orderly exit, in fixed order: undo the video window's filter,
+// save the list, write the settings, release the playlist, end the process.
+void QuitApp(AppState& state, const QuitHooks& hooks);
+
+} // namespace zuvo

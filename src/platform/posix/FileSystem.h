@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The file-system calls the core needs (folder and file tests, absolute
+// paths, folder creation, safe whole-file replacement), on POSIX. Paths are
+// byte strings; no conversion is made.
+namespace zuvo::fs {
+
+// True when path names an existing folder (links followed).
+bool folderexists(const std::string& path);
+// True when path names an existing file that is not a folder (links followed).
+bool fileexists(const std::string& path);
+// The full path of path, resolved against the current folder, with "." and
+// ".." steps and doubled separators taken out. Links are not resolved.
+std::string GetAbsolutePathName(const std::string& path);
+// True when an existing file has no write bit at all (what chmod a-w gives).
+bool isReadOnly(const std::string& path);
+// Creates one folder; true when it was made.
+bool makeFolder(const std::string& path);
+// Reads a whole file; false when it cannot be opened or read.
+bool readFile(const std::string& path, std::string& out);
+// Replaces the content of path with data so that a failure half-way never
+// destroys what was there: the data goes to a temp file in the same folder,
+// which is then renamed over the old file (keeping its mode; a link is
+// followed to its target). When the folder refuses a new file, the file is
+// written in place. False on any failure.
+bool replaceFile(const std::string& path, std::string_view data);
+
+// The folder part of a path (before its last "/"), and the name part (after it).
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
+
+} // namespace zuvo::fs

@@ -1,0 +1,110 @@
+#include "playlist/ListFiles.h"
+
+#include "app/AppState.h"
+#include "platform/posix/FileSystem.h"
+
+#include <string_view>
+
+namespace zuvo {
+
+namespace {
+
+const char* const kDefaultList = "default.zvl";
+
+bool storable(const std::string& path) {
+    return !path.empty() && path.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+} // namespace
+
+std::string FormatList(const AppState& state) {
+    std::string out;
+    const colFiles* filesIfAny = state.FilesIfAny();
+    if (!filesIfAny)
+        return out;
+    const colFiles& files = *filesIfAny;
+    size_t size = 0;
+    for (const clsFile& f : files)
+        size += f.sFile.size() + 2;
+    out.reserve(size);
+    for (const clsFile& f : files) {
+        if (!storable(f.sFile))
+            continue;
+        out += f.sFile;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void SaveList(AppState& state, std::string& name) {
+    if (name.empty())
+        name = kDefaultList;
+    state.sLastList = name;
+    if (state.sListFolder.empty())
+        state.sListFolder = state.Paths().appFolder + "/List";
+    if (!fs::folderexists(state.sListFolder) && !MakeFolders(state.sListFolder))
+        return;
+    const std::string path = state.sListFolder + "/" + name;
+    if (fs::fileexists(path) && fs::isReadOnly(path))
+        return;
+    fs::replaceFile(path, FormatList(state));
+}
+
+void LoadList(AppState& state, std::string& name) {
+    if (name.empty())
+        name = kDefaultList;
+    const std::string path = fs::GetAbsolutePathName(state.sListFolder + "/" + name);
+    if (!fs::fileexists(path))
+        return;
+    state.sLastList = name;
+    colFiles& files = state.Files();
+    files.Clear();
+
+    std::string data;
+    if (!fs::readFile(path, data))
+        return;
+    size_t lines = 0;
+    for (char c : data)
+        lines += (c == '\n');
+    files.Reserve(lines + 1);
+
+    // Lines end at CR LF, LF or a lone CR.
+    size_t pos = 0;
+    const size_t n = data.size();
+    std::string line;
+    while (pos < n) {
+        size_t end = data.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = n;
+        line.assign(data, pos, end - pos);
+        pos = end + 1;
+        if (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n')
+            ++pos;
+        if (fs::fileexists(line))
+            files.Add(line, -1);
+    }
+}
+
+bool MakeFolders(const std::string& path) {
+    std::string acc;
+    size_t start = 0;
+    bool first = true;
+    for (;;) {
+        size_t slash = path.find('/', start);
+        std::string piece =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (first && piece.empty() && slash == 0) {
+            // A path from the root: the root exists, like a drive.
+        } else {
+            acc = (first && acc.empty()) ? piece : acc + "/" + piece;
+            if (!fs::folderexists(acc) && !fs::makeFolder(acc))
+                return false;
+        }
+        first = false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+} // namespace zuvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace zuvo {
+
+class AppState;
+
+// List files: one path per line, CR LF, in playlist order, in the list folder.
+
+// Writes the playlist to sListFolder under name. An empty name becomes
+// "default.zvl" in the caller's variable, and sLastList takes the name before
+// any file step. Failures are silent. Entries whose path is empty, or holds
+// CR, LF or NUL (which no line can carry), are left out.
+void SaveList(AppState& state, std::string& name);
+// Replaces the playlist by the entries of the list file name in sListFolder
+// whose files exist, if that list file exists. An empty name becomes
+// "default.zvl" in the caller's variable.
+void LoadList(AppState& state, std::string& name);
+// Creates every missing folder along path, first level first; the root "/"
+// stands for the drive. False when a level cannot be created.
+bool MakeFolders(const std::string& path);
+
+// The bytes SaveList writes for the playlist.
+std::string FormatList(const AppState& state);
+
+} // namespace zuvo

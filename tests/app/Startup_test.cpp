@@ -1,0 +1,232 @@
+#include "app/Startup.h"
+
+#include "app/Settings.h"
+#include "playlist/ListFiles.h"
+#include "support/AppFixture.h"
+
+#include <filesystem>
+
+using namespace zuvo;
+using zuvo::test::readBytes;
+using zuvo::test::writeBytes;
+
+namespace {
+
+class Startup : public zuvo::test::AppFixture {
+protected:
+    // Runs Main and answers whether the panel was shown.
+    bool start(const std::vector<std::string>& args) {
+        bool shown = false;
+        Main(*state, args, [&] { shown = true; });
+        return shown;
+    }
+    void quit(const Options& o = {}) {
+        ended = false;
+        QuitHooks hooks;
+        hooks.restoreWndProc = [this] { calls.push_back("restoreWndProc"); };
+        hooks.options = [this, o] {
+            calls.push_back("options");
+            // The list is saved before the settings are written.
+            listSavedBeforeSettings =
+                std::filesystem::exists(state->sListFolder + "/" + state->sLastList);
+            return o;
+        };
+        hooks.endProcess = [this] {
+            calls.push_back("endProcess");
+            playlistReleasedBeforeEnd = !state->HasFiles();
+            ended = true;
+        };
+        QuitApp(*state, hooks);
+    }
+    std::string ini() const { return readBytes(appFolder() + "/Zuvo.ini"); }
+
+    std::vector<std::string> calls;
+    bool ended = false;
+    bool listSavedBeforeSettings = false;
+    bool playlistReleasedBeforeEnd = false;
+};
+
+} // namespace
+
+TEST_F(Startup, FirstStartWithoutArgumentsOrSettings) {
+    EXPECT_TRUE(start({}));
+    EXPECT_EQ(state->sListFolder, appFolder() + "/Lists");
+    EXPECT_EQ(state->sLastList, "default.zvl");
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(Startup, MediaArgumentsAreSavedAndRestored) {
+    auto m = media({"a.mp3", "b c.mp3", "d.mkv"});
+    // "LastList" names another list, which a start with media files ignores.
+    writeBytes(appFolder() + "/Zuvo.ini", "[Zuvo]\r\nLastList=other.zvl\r\n");
+    EXPECT_TRUE(start(m));
+    EXPECT_EQ(entries(), m);
+    EXPECT_EQ(state->sLastList, "");
+    quit();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(readBytes(appFolder() + "/Lists/default.zvl"),
+              m[0] + "\r\n" + m[1] + "\r\n" + m[2] + "\r\n");
+    EXPECT_EQ(GetIniString("Zuvo", "LastList", appFolder() + "/Zuvo.ini"), "default.zvl");
+    EXPECT_EQ(GetIniString("Zuvo", "ListFolder", appFolder() + "/Zuvo.ini"),
+              appFolder() + "/Lists");
+
+    restart();
+    EXPECT_TRUE(start({}));
+    EXPECT_EQ(entries(), m);
+    EXPECT_EQ(state->sLastList, "default.zvl");
+}
+
+TEST_F(Startup, ListFileArgumentInAnotherFolder) {
+    auto m = media({"x.mp3", "y.mp3"});
+    const std::string folder = dir.file("My Lists");
+    writeBytes(folder + "/party.ZVL", m[0] + "\r\n" + m[1] + "\r\n");
+    EXPECT_TRUE(start({folder + "/party.ZVL", m[0]}));
+    EXPECT_EQ(state->sListFolder, folder);
+    EXPECT_EQ(state->sLastList, "party.ZVL");
+    EXPECT_EQ(entries(), m) << "the rest of the command line is ignored";
+    quit();
+    EXPECT_EQ(GetIniString("Zuvo", "ListFolder", appFolder() + "/Zuvo.ini"), folder);
+    EXPECT_EQ(GetIniString("Zuvo", "LastList", appFolder() + "/Zuvo.ini"), "party.ZVL");
+}
+
+TEST_F(Startup, RelativeListFileArgumentIsMadeAbsolute) {
+    auto m = media({"r.mp3"});
+    writeBytes(dir.file("rel/fuzvl"), m[0] + "\n");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    start({"rel/fuzvl"});
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(state->sListFolder, dir.file("rel"));
+    EXPECT_EQ(entries(), m) << "a name that merely ends in the three letters counts";
+}
+
+TEST_F(Startup, MissingListFileArgumentIsSavedThereAsDefault) {
+    const std::string folder = dir.file("elsewhere");
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(start({folder + "/gone.zvl"}));
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(state->sListFolder, folder);
+    EXPECT_EQ(state->sLastList, "");
+    quit();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/default.zvl"));
+    EXPECT_EQ(readBytes(folder + "/default.zvl"), "");
+    EXPECT_EQ(GetIniString("Zuvo", "LastList", appFolder() + "/Zuvo.ini"), "default.zvl");
+}
+
+TEST_F(Startup, QuitAppRunsItsStepsInOrder) {
+    start({"/m/a.mp3"});
+    quit();
+    EXPECT_EQ(calls, (std::vector<std::string>{"options", "endProcess"}))
+        << "no filter to undo while the video window never replaced it";
+    EXPECT_TRUE(listSavedBeforeSettings);
+    EXPECT_TRUE(playlistReleasedBeforeEnd);
+
+    calls.clear();
+    restart();
+    start({});
+    state->hPrevWndProc = 1;
+    quit();
+    EXPECT_EQ(calls, (std::vector<std::string>{"restoreWndProc", "options", "endProcess"}));
+}
+
+TEST_F(Startup, SettingsHoldTheEightKeysInOrder) {
+    start({"/m/a.mp3"});
+    Options o;
+    o.ShowExtension = true;
+    o.Mute = true;
+    quit(o);
+    EXPECT_EQ(ini(), "[Zuvo]\r\n"
+                     "ShowExtension=True\r\n"
+                     "RepairToSingleSize=False\r\n"
+                     "ShowTracker=False\r\n"
+                     "Mute=True\r\n"
+                     "ListFolder=" +
+                         appFolder() +
+                         "/Lists\r\n"
+                         "LastList=default.zvl\r\n"
+                         "TopMost=False\r\n"
+                         "Caption=False\r\n");
+    restart();
+    EXPECT_EQ(ReadOptions(*state), o);
+}
+
+TEST_F(Startup, SettingsKeepLinesTheyDoNotOwn) {
+    const std::string before = "; hand-written\r\n[Zuvo]\r\nMute=-1\r\nFuture=keep me\r\n\r\n"
+                               "[Other]\r\nx=y\r\n";
+    writeBytes(appFolder() + "/Zuvo.ini", before);
+    start({});
+    EXPECT_TRUE(ReadOptions(*state).Mute);
+    quit();
+    const std::string after = ini();
+    EXPECT_EQ(after.rfind("; hand-written\r\n[Zuvo]\r\nMute=False\r\nFuture=keep me\r\n", 0), 0u);
+    EXPECT_NE(after.find("\r\n\r\n[Other]\r\nx=y\r\n"), std::string::npos);
+}
+
+TEST_F(Startup, EmptyListFolderSettingMeansTheListDefaultAtSave) {
+    writeBytes(appFolder() + "/Zuvo.ini", "[Zuvo]\r\nListFolder=\r\nLastList=\r\n");
+    start({});
+    EXPECT_EQ(state->sListFolder, "");
+    EXPECT_EQ(state->sLastList, "default.zvl");
+    quit();
+    EXPECT_TRUE(std::filesystem::exists(appFolder() + "/List/default.zvl"));
+    EXPECT_EQ(GetIniString("Zuvo", "ListFolder", appFolder() + "/Zuvo.ini"), appFolder() + "/List");
+}
+
+TEST_F(Startup, SaveSettingsFillsAnEmptyListFolderWithTheAppFolder) {
+    state->sListFolder.clear();
+    SaveSettings(*state, {});
+    EXPECT_EQ(state->sListFolder, appFolder());
+    EXPECT_EQ(GetIniString("Zuvo", "ListFolder", appFolder() + "/Zuvo.ini"), appFolder());
+}
+
+TEST_F(Startup, OddFirstArgumentsDoNotBreakTheStart) {
+    for (const char* arg : {"zvl", "/zvl", "x", "\"unclosed.zvl", "/.zvl"}) {
+        SCOPED_TRACE(arg);
+        restart();
+        EXPECT_TRUE(start({arg}));
+    }
+}
+
+TEST(AppPaths, PortableOrXdg) {
+    auto env = [](const char* name) -> const char* {
+        std::string n = name;
+        if (n == "HOME")
+            return "/home/u";
+        if (n == "XDG_CONFIG_HOME")
+            return "/cfg";
+        if (n == "XDG_DATA_HOME")
+            return "relative/ignored";
+        return nullptr;
+    };
+    AppPaths portable = AppPaths::Resolve("/opt/zuvo/zuvo", env, [](auto&) { return true; });
+    EXPECT_EQ(portable.exeFolder, "/opt/zuvo");
+    EXPECT_EQ(portable.iniPath, "/opt/zuvo/Zuvo.ini");
+    EXPECT_EQ(portable.appFolder, "/opt/zuvo");
+
+    AppPaths installed = AppPaths::Resolve("/usr/bin/zuvo", env, [](auto&) { return false; });
+    EXPECT_EQ(installed.iniPath, "/cfg/zuvo/Zuvo.ini");
+    EXPECT_EQ(installed.appFolder, "/home/u/.local/share/zuvo");
+    EXPECT_EQ(installed.exePath, "/usr/bin/zuvo");
+}
+
+TEST(AppPaths, AReadOnlyFolderThatHoldsZuvoIniStaysPortable) {
+    zuvo::test::TempDir dir;
+    writeBytes(dir.file("Zuvo.ini"), "");
+    AppPaths p = AppPaths::Resolve(
+        dir.file("zuvo"), [](const char*) { return nullptr; }, [](auto&) { return false; });
+    EXPECT_EQ(p.iniPath, dir.file("Zuvo.ini"));
+}
+
+TEST(AppPaths, InstalledCopyWritesItsSettingsUnderXdgConfig) {
+    zuvo::test::TempDir dir;
+    const std::string cfg = dir.file("cfg"), data = dir.file("data");
+    auto env = [&](const char* name) -> const char* {
+        std::string n = name;
+        return n == "XDG_CONFIG_HOME" ? cfg.c_str() : n == "XDG_DATA_HOME" ? data.c_str() : nullptr;
+    };
+    AppState state(AppPaths::Resolve("/usr/bin/zuvo", env, [](auto&) { return false; }));
+    Main(state, {"/m/a.mp3"}, nullptr);
+    QuitApp(state, {});
+    EXPECT_NE(readBytes(cfg + "/zuvo/Zuvo.ini").find("LastList=default.zvl"), std::string::npos);
+    EXPECT_EQ(readBytes(data + "/zuvo/Lists/default.zvl"), "/m/a.mp3\r\n");
+}

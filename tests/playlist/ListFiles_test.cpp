@@ -1,0 +1,273 @@
+#include "playlist/ListFiles.h"
+
+#include "support/AppFixture.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zuvo;
+using zuvo::test::readBytes;
+using zuvo::test::writeBytes;
+
+namespace {
+
+class ListFiles : public zuvo::test::AppFixture {
+protected:
+    ListFiles() { state->sListFolder = dir.file("lists"); }
+    void setEntries(const std::vector<std::string>& items) {
+        state->Files().Clear();
+        for (const auto& s : items)
+            state->Files().Add(s, -1);
+    }
+};
+
+} // namespace
+
+TEST_F(ListFiles, SaveWritesOneCrLfLinePerEntrySkippingEmptyOnes) {
+    setEntries({"/m/A.mp3", "", "/m/B, with comma.mp3"});
+    std::string name = "party.zvl";
+    SaveList(*state, name);
+    EXPECT_EQ(readBytes(dir.file("lists/party.zvl")), "/m/A.mp3\r\n/m/B, with comma.mp3\r\n");
+    EXPECT_EQ(state->sLastList, "party.zvl");
+}
+
+TEST_F(ListFiles, SaveLeavesOutPathsThatNoLineCanHold) {
+    setEntries({"/m/a.mp3", "/m/line\nbreak.mp3", "/m/cr\rhere.mp3", std::string("/m/nul\0x", 8),
+                "/m/b.mp3"});
+    std::string name = "x.zvl";
+    SaveList(*state, name);
+    EXPECT_EQ(readBytes(dir.file("lists/x.zvl")), "/m/a.mp3\r\n/m/b.mp3\r\n");
+}
+
+TEST_F(ListFiles, EmptyNameBecomesDefaultInCallersVariable) {
+    setEntries({"/m/A.mp3"});
+    std::string name;
+    SaveList(*state, name);
+    EXPECT_EQ(name, "default.zvl");
+    EXPECT_EQ(state->sLastList, "default.zvl");
+    EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), "/m/A.mp3\r\n");
+
+    std::string loadName;
+    state->sLastList = "other";
+    LoadList(*state, loadName);
+    EXPECT_EQ(loadName, "default.zvl");
+    EXPECT_EQ(state->sLastList, "default.zvl");
+}
+
+TEST_F(ListFiles, EmptyPlaylistGivesEmptyFile) {
+    std::string name = "empty.zvl";
+    SaveList(*state, name);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("lists/empty.zvl")));
+    EXPECT_EQ(readBytes(dir.file("lists/empty.zvl")), "");
+}
+
+TEST_F(ListFiles, ReadOnlyListFileIsLeftAloneButNameIsTaken) {
+    const std::string path = dir.file("lists/locked.zvl");
+    writeBytes(path, "old\r\n");
+    ::chmod(path.c_str(), 0444);
+    setEntries({"/m/new.mp3"});
+    std::string name = "locked.zvl";
+    state->sLastList = "before.zvl";
+    SaveList(*state, name);
+    EXPECT_EQ(readBytes(path), "old\r\n");
+    EXPECT_EQ(state->sLastList, "locked.zvl");
+}
+
+TEST_F(ListFiles, SaveCreatesMissingFoldersWithTheirParents) {
+    state->sListFolder = dir.file("a/b/c");
+    setEntries({"/m/A.mp3"});
+    std::string name = "l.zvl";
+    SaveList(*state, name);
+    EXPECT_EQ(readBytes(dir.file("a/b/c/l.zvl")), "/m/A.mp3\r\n");
+}
+
+TEST_F(ListFiles, EmptyListFolderDefaultsToAppFolderList) {
+    state->sListFolder.clear();
+    setEntries({"/m/A.mp3"});
+    std::string name = "d.zvl";
+    SaveList(*state, name);
+    EXPECT_EQ(state->sListFolder, appFolder() + "/List");
+    EXPECT_EQ(readBytes(appFolder() + "/List/d.zvl"), "/m/A.mp3\r\n");
+}
+
+TEST_F(ListFiles, SaveKeepsModeAndFollowsLinks) {
+    const std::string real = dir.file("elsewhere/real.zvl");
+    writeBytes(real, "old\r\n");
+    ::chmod(real.c_str(), 0640);
+    std::filesystem::create_directories(dir.file("lists"));
+    std::filesystem::create_symlink(real, dir.file("lists/link.zvl"));
+    setEntries({"/m/A.mp3"});
+    std::string name = "link.zvl";
+    SaveList(*state, name);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("lists/link.zvl")));
+    EXPECT_EQ(readBytes(real), "/m/A.mp3\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // No temp file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("elsewhere")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A write that fails half-way (here: the file-size limit, which fails a
+// write() as a full disk does) must not destroy the list already on disk.
+TEST_F(ListFiles, FailedSaveKeepsTheOldList) {
+    const std::string path = dir.file("lists/keep.zvl");
+    writeBytes(path, "/m/old.mp3\r\n");
+    std::vector<std::string> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back("/m/some/long/path/to/a/media/file/number-" + std::to_string(i) + ".mp3");
+    setEntries(many);
+
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string name = "keep.zvl";
+    SaveList(*state, name);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(readBytes(path), "/m/old.mp3\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("lists")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the half-written temp file is removed";
+}
+
+// When no temp file can be made beside the list (here its name would pass
+// the file-name length limit), the list is written in place.
+TEST_F(ListFiles, WritesInPlaceWhenNoTempFileCanBeMade) {
+    std::string name(250, 'n');
+    name += ".zvl";
+    writeBytes(dir.file("lists/" + name), "old\r\n");
+    setEntries({"/m/A.mp3"});
+    SaveList(*state, name);
+    EXPECT_EQ(readBytes(dir.file("lists/" + name)), "/m/A.mp3\r\n");
+}
+
+TEST_F(ListFiles, SaveFailsQuietlyWhenFolderCannotBeMade) {
+    writeBytes(dir.file("blocker"), "a file, not a folder");
+    state->sListFolder = dir.file("blocker/lists");
+    setEntries({"/m/A.mp3"});
+    std::string name = "q.zvl";
+    SaveList(*state, name);
+    EXPECT_EQ(state->sLastList, "q.zvl");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("blocker/lists")));
+}
+
+TEST_F(ListFiles, LoadKeepsExistingFilesInFileOrder) {
+    auto m = media({"a.mp3", "b, c.mp3", "d.mp3"});
+    writeBytes(dir.file("lists/l.zvl"), m[0] + "\r\n" + m[1] + "\r\n" + m[2] + "\r\n");
+    std::filesystem::remove(m[1]);
+    setEntries({"/old"});
+    std::string name = "l.zvl";
+    LoadList(*state, name);
+    EXPECT_EQ(entries(), (std::vector<std::string>{m[0], m[2]}));
+    EXPECT_EQ(state->sLastList, "l.zvl");
+}
+
+TEST_F(ListFiles, LoadOfMissingListChangesNothing) {
+    setEntries({"/keep.mp3"});
+    state->sLastList = "current.zvl";
+    std::string name = "nope.zvl";
+    LoadList(*state, name);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/keep.mp3"}));
+    EXPECT_EQ(state->sLastList, "current.zvl");
+}
+
+TEST_F(ListFiles, LoadResolvesARelativeListFolder) {
+    auto m = media({"r.mp3"});
+    writeBytes(dir.file("rel/lists/r.zvl"), m[0] + "\r\n");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file("rel"));
+    state->sListFolder = "lists";
+    std::string name = "r.zvl";
+    LoadList(*state, name);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(entries(), (std::vector<std::string>{m[0]}));
+}
+
+TEST_F(ListFiles, SaveThenLoadRoundTripsAnyBytes) {
+    auto m = media({"plain.mp3", "sp ace$`'\".mp3", "bad-\xff\xfe.mp3", "カタカナ.mp3"});
+    setEntries(m);
+    std::string name = "rt.zvl";
+    SaveList(*state, name);
+    restart();
+    state->sListFolder = dir.file("lists");
+    LoadList(*state, name);
+    EXPECT_EQ(entries(), m);
+}
+
+// Damaged list files: whatever lines name existing files are read, nothing
+// crashes, nothing else gets in.
+TEST_F(ListFiles, DamagedListFilesReadWhatCanBeRead) {
+    auto m = media({"x.mp3", "y.mp3"});
+    const std::string a = m[0], b = m[1];
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"LF line ends", a + "\n" + b + "\n", {a, b}},
+        {"lone CR line ends", a + "\r" + b + "\r", {a, b}},
+        {"no final line end", a + "\r\n" + b, {a, b}},
+        {"blank lines", "\r\n\r\n" + a + "\r\n\r\n\n" + b + "\r\n", {a, b}},
+        {"NUL inside a line", a + std::string("\0junk", 5) + "\r\n" + b + "\r\n", {b}},
+        {"a line of 1 MiB", std::string(1 << 20, 'x') + "\r\n" + a + "\r\n", {a}},
+        {"invalid UTF-8", "\xc3\x28\xff\xfe\r\n" + b + "\r\n", {b}},
+        {"binary garbage",
+         std::string("\x7f"
+                     "ELF\x01\x02\x00\x00\x0d\x0a\x1a\x0a",
+                     12) +
+             a + "\n",
+         {a}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(dir.file("lists/bad.zvl"), c.bytes);
+        std::string name = "bad.zvl";
+        LoadList(*state, name);
+        EXPECT_EQ(entries(), c.expected);
+    }
+}
+
+TEST_F(ListFiles, ListFileThatCannotBeReadLeavesAnEmptyList) {
+    // A folder named like a list exists but fileexists is false for it, so
+    // nothing changes; a file without read permission (when not root) is
+    // cleared and stays empty.
+    std::filesystem::create_directories(dir.file("lists/folder.zvl"));
+    setEntries({"/keep.mp3"});
+    std::string name = "folder.zvl";
+    LoadList(*state, name);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/keep.mp3"}));
+    if (::geteuid() != 0) {
+        writeBytes(dir.file("lists/noread.zvl"), "/x\r\n");
+        ::chmod(dir.file("lists/noread.zvl").c_str(), 0);
+        name = "noread.zvl";
+        LoadList(*state, name);
+        EXPECT_TRUE(entries().empty());
+    }
+}
+
+TEST_F(ListFiles, MakeFoldersCreatesEveryLevel) {
+    EXPECT_TRUE(MakeFolders(dir.file("p/q/r")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("p/q/r")));
+    EXPECT_TRUE(MakeFolders(dir.file("p/q/r")));
+    EXPECT_FALSE(MakeFolders(""));
+    writeBytes(dir.file("file"), "");
+    EXPECT_FALSE(MakeFolders(dir.file("file/sub")));
+
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_TRUE(MakeFolders("rel/one"));
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("rel/one")));
+}
