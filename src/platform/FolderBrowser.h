@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace zuvo {
+
+// Lets the user choose a local folder; nullopt when the user cancels.
+class FolderBrowser {
+public:
+    virtual ~FolderBrowser() = default;
+    virtual std::optional<std::string> Browse(QWidget* parent, const std::string& start) = 0;
+};
+
+} // namespace zuvo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace zuvo {
+
+// The player component as the windows see it. MediaPlayer1 is the real one,
+// on libmpv; tests of the panel and the transport use a scripted double.
+//
+// PlayState: 6 closed (no medium open), 0 stopped, 2 playing. Open starts
+// playing: the state passes to 0 when the medium is loaded and to 2 when it
+// plays. The end of a medium and Stop while playing raise 2 to 0. A medium
+// that cannot be played raises MediaFailed and reaches 0 without passing
+// through 2.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    enum State : int32_t { Stopped = 0, Playing = 2, Closed = 6 };
+    enum Size : int32_t { NativeSize = 0, FullScreen = 3, Stretched = 4 };
+
+    using QObject::QObject;
+    ~MediaPlayer() override = default;
+
+    virtual void Open(const std::string& path) = 0;
+    virtual void Stop() = 0;
+
+    // Seconds; below 0 when there is nothing to follow.
+    virtual double CurrentPosition() const = 0;
+    virtual void SetCurrentPosition(double seconds) = 0;
+    virtual double Duration() const = 0;
+    virtual int32_t PlayState() const = 0;
+
+    virtual int32_t DisplaySize() const = 0;
+    virtual void SetDisplaySize(int32_t size) = 0;
+    virtual bool AutoSize() const = 0;
+    virtual void SetAutoSize(bool on) = 0;
+    virtual bool Mute() const = 0;
+    virtual void SetMute(bool on) = 0;
+    virtual bool ShowTracker() const = 0;
+    virtual void SetShowTracker(bool on) = 0;
+    // Member 1028, written once when the video window loads.
+    virtual void SetMember1028(double value) = 0;
+
+    // The video's own size in pixels; empty while unknown or audio only.
+    virtual QSize VideoSize() const = 0;
+    // The control that shows the video, placed by the video window.
+    virtual QWidget* Control() = 0;
+
+signals:
+    // Button: 1 left, 2 right (bit values); Shift and the position are
+    // passed on but not used.
+    void MouseMove(int16_t Button, int16_t Shift, int x, int y);
+    void MouseDown(int16_t Button, int16_t Shift, int x, int y);
+    void Click(int16_t Button, int16_t Shift, int x, int y);
+    void DblClick(int16_t Button, int16_t Shift, int x, int y);
+    void PlayStateChange(int32_t OldState, int32_t NewState);
+    // The medium last opened cannot be played (missing, broken, a folder).
+    void MediaFailed(const QString& path);
+};
+
+} // namespace zuvo

@@ -1,0 +1,41 @@
+# The platform layer and the windows: Qt 6 Widgets, libmpv, libpulse, GIO.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+
+# zuvo_platform: one interface per platform service (platform/*.h) and its
+# backends, each in a folder named after its technology.
+file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/pulse/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/pulse/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/*.cpp)
+add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
+target_link_libraries(zuvo_platform PUBLIC zuvo_core Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets
+  PkgConfig::MPV PkgConfig::PULSE PkgConfig::GIO)
+
+# zuvo_ui: the windows of the program.
+file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/panel/*.h ${CMAKE_CURRENT_SOURCE_DIR}/panel/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/playback/*.h ${CMAKE_CURRENT_SOURCE_DIR}/playback/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/*.h ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.h ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp
+  ${CMAKE_SOURCE_DIR}/resources/*.qrc)
+add_library(zuvo_ui STATIC ${ZUVO_UI_SOURCES})
+target_link_libraries(zuvo_ui PUBLIC zuvo_platform)
+
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main_ui.cpp)
+  add_executable(zuvo main_ui.cpp)
+  target_link_libraries(zuvo PRIVATE zuvo_ui)
+endif()

@@ -1,0 +1,28 @@
+# Tests of the platform layer and the windows: one executable per source
+# folder, each with a main that starts QApplication on the offscreen platform.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+set(CMAKE_AUTOMOC ON)
+
+add_library(zuvo_qt_test_support STATIC support/qt_main.cpp)
+target_link_libraries(zuvo_qt_test_support PUBLIC zuvo_test_support zuvo_ui Qt6::Test GTest::gtest)
+file(GLOB ZUVO_SUPPORT_QT CONFIGURE_DEPENDS support/qt/*.h support/qt/*.cpp)
+if(ZUVO_SUPPORT_QT)
+  target_sources(zuvo_qt_test_support PRIVATE ${ZUVO_SUPPORT_QT})
+endif()
+
+foreach(area platform panel playback dialogs shell)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${area}/*_test.cpp ${area}/*.h)
+  if(area STREQUAL "shell")
+    list(FILTER tests EXCLUDE REGEX "/shell/core/")
+  endif()
+  if(area STREQUAL "platform")
+    list(FILTER tests EXCLUDE REGEX "/platform/posix/")
+  endif()
+  if(tests)
+    add_executable(zuvo_${area}_tests ${tests})
+    target_link_libraries(zuvo_${area}_tests PRIVATE zuvo_qt_test_support)
+    target_compile_definitions(zuvo_${area}_tests PRIVATE
+      ZUVO_BINARY_DIR="${CMAKE_BINARY_DIR}" ZUVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(zuvo_${area}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${area})
+  endif()
+endforeach()
