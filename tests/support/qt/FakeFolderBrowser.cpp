@@ -1,0 +1,14 @@
+#include "support/qt/FakeFolderBrowser.h"
+
+namespace zuvo::test {
+
+std::optional<std::string> FakeFolderBrowser::Browse(QWidget* parent, const std::string& start) {
+    calls.push_back(Call{parent, start});
+    if (answers.empty())
+        return answer;
+    std::optional<std::string> next = answers.front();
+    answers.pop_front();
+    return next;
+}
+
+} // namespace zuvo::test

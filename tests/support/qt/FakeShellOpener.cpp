@@ -1,0 +1,10 @@
+#include "support/qt/FakeShellOpener.h"
+
+namespace zuvo::test {
+
+bool FakeShellOpener::Open(const QString& target) {
+    targets.push_back(target);
+    return result;
+}
+
+} // namespace zuvo::test
