@@ -28,6 +28,10 @@ public:
 
     virtual void Open(const std::string& path) = 0;
     virtual void Stop() = 0;
+    // Gapless advance: the medium that follows the current one, taken up
+    // without a gap at its end when the next Open names the same path.
+    virtual void QueueNext(const std::string& path) = 0;
+    virtual void ClearQueue() = 0;
 
     // Seconds; below 0 when there is nothing to follow.
     virtual double CurrentPosition() const = 0;
@@ -61,6 +65,9 @@ signals:
     void PlayStateChange(int32_t OldState, int32_t NewState);
     // The medium last opened cannot be played (missing, broken, a folder).
     void MediaFailed(const QString& path);
+    // The component's own full-screen display was closed by the user (the
+    // video window's message 0x100E). DisplaySize has gone back to 4.
+    void FullScreenClosed();
 };
 
 } // namespace zuvo
