@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/posix/FileSystem.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace zuvo {
@@ -11,8 +12,12 @@ namespace {
 
 const char* const kDefaultList = "default.zvl";
 
+// A path that holds a line end or NUL cannot be stored on one line.
 bool storable(const std::string& path) {
-    return !path.empty() && path.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+    const char* p = path.data();
+    const size_t n = path.size();
+    return n > 0 && std::memchr(p, '\n', n) == nullptr && std::memchr(p, '\r', n) == nullptr &&
+           std::strlen(p) == n;
 }
 
 } // namespace
