@@ -29,6 +29,7 @@ public:
 
     std::string sListFolder;   // folder of list files, no trailing "/"
     std::string sLastList;     // name of the current list file, no folder
+    std::string sNewFolder;    // folder last chosen in the save dialog, kept for the run
     intptr_t hPrevWndProc = 0; // non-zero while the video window's filter is installed
     bool bOpening = false;     // true only while the auto-advance opens a file
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/posix/FileSystem.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -42,17 +43,34 @@ std::string FormatList(const AppState& state) {
 }
 
 void SaveList(AppState& state, std::string& name) {
+    TrySaveList(state, name, nullptr);
+}
+
+bool TrySaveList(AppState& state, std::string& name, int* error) {
+    auto fail = [error](int code) {
+        if (error)
+            *error = code != 0 ? code : EIO;
+        return false;
+    };
     if (name.empty())
         name = kDefaultList;
     state.sLastList = name;
     if (state.sListFolder.empty())
         state.sListFolder = state.Paths().appFolder + "/List";
+    errno = 0;
     if (!fs::folderexists(state.sListFolder) && !MakeFolders(state.sListFolder))
-        return;
+        return fail(errno);
     const std::string path = state.sListFolder + "/" + name;
+    if (fs::folderexists(path))
+        return fail(EISDIR);
     if (fs::fileexists(path) && fs::isReadOnly(path))
-        return;
-    fs::replaceFile(path, FormatList(state));
+        return fail(EACCES);
+    errno = 0;
+    if (!fs::replaceFile(path, FormatList(state)))
+        return fail(errno);
+    if (error)
+        *error = 0;
+    return true;
 }
 
 void LoadList(AppState& state, std::string& name) {

@@ -13,6 +13,10 @@ class AppState;
 // any file step. Failures are silent. Entries whose path is empty, or holds
 // CR, LF or NUL (which no line can carry), are left out.
 void SaveList(AppState& state, std::string& name);
+// SaveList for a save the user asked for: the same steps, and true only when
+// the file was written. On failure error (when given) takes the errno value
+// of the step that failed.
+bool TrySaveList(AppState& state, std::string& name, int* error = nullptr);
 // Replaces the playlist by the entries of the list file name in sListFolder
 // whose files exist, if that list file exists. An empty name becomes
 // "default.zvl" in the caller's variable.

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace zuvo {
+
+// A short Japanese reason for a failed file step, from its errno value.
+QString FileErrorText(int error);
+
+} // namespace zuvo

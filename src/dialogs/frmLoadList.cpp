@@ -1,0 +1,187 @@
+#include "dialogs/frmLoadList.h"
+
+#include "app/AppState.h"
+#include "dialogs/FileErrorText.h"
+#include "platform/MessageBox.h"
+#include "playlist/ListFiles.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <strings.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zuvo {
+
+namespace {
+
+const char* const kTitle = "Zuvo";
+constexpr double kTwipsPerPixel = 15.0;
+constexpr int kMarginTwips = 30;
+
+QPointer<frmLoadList>& openDialog() {
+    static QPointer<frmLoadList> dialog;
+    return dialog;
+}
+
+bool isListName(const std::string& name) {
+    return name.size() >= 4 && name[0] != '.' &&
+           ::strcasecmp(name.c_str() + name.size() - 4, ".zvl") == 0;
+}
+
+// The names of the ordinary, non-hidden list files of folder, in name order
+// without regard to letter case. An unreadable folder gives what was read.
+std::vector<std::string> listFiles(const std::string& folder) {
+    namespace sfs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    sfs::directory_iterator it(folder, ec);
+    for (; !ec && it != sfs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (isListName(name) && it->is_regular_file(typeError))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int c = ::strcasecmp(a.c_str(), b.c_str());
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+} // namespace
+
+frmLoadList::frmLoadList(AppState& state, MessageBox& box, std::function<void()> showData,
+                         QWidget* owner)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_state(state), m_box(box), m_showData(std::move(showData)), m_owner(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("リスト読込"));
+    resize(3660 / 15, 3195 / 15);
+    m_lstFile = new QListWidget(this);
+    m_lstFile->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstFile->setSortingEnabled(false);
+    m_lstFile->installEventFilter(this);
+    m_lstFile->viewport()->installEventFilter(this);
+    Form_Load();
+}
+
+void frmLoadList::ShowFor(AppState& state, MessageBox& box, std::function<void()> showData,
+                          QWidget* owner) {
+    QPointer<frmLoadList>& dialog = openDialog();
+    if (dialog && dialog->isVisible()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    dialog = new frmLoadList(state, box, std::move(showData), owner);
+    dialog->show();
+}
+
+frmLoadList* frmLoadList::Current() {
+    frmLoadList* dialog = openDialog();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+frmLoadList::Twips frmLoadList::Placement(const Twips& owner) {
+    return {owner.left + owner.width, owner.top, owner.width, owner.height};
+}
+
+void frmLoadList::Form_Load() {
+    place();
+    ShowFiles();
+}
+
+// Right of the owner's outer frame, with the owner's outer size. The frame
+// this window gets is known only once it is shown, so this runs again then.
+void frmLoadList::place() {
+    if (!m_owner)
+        return;
+    const QRect outer = m_owner->frameGeometry();
+    const Twips at = Placement({outer.x() * kTwipsPerPixel, outer.y() * kTwipsPerPixel,
+                                outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel});
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const int width = static_cast<int>(at.width / kTwipsPerPixel) - frame.left() - frame.right();
+    const int height = static_cast<int>(at.height / kTwipsPerPixel) - frame.top() - frame.bottom();
+    setFixedSize(std::max(width, 1), std::max(height, 1));
+    move(static_cast<int>(at.left / kTwipsPerPixel), static_cast<int>(at.top / kTwipsPerPixel));
+}
+
+void frmLoadList::ShowFiles() {
+    for (const std::string& name : listFiles(m_state.sListFolder))
+        m_lstFile->addItem(QString::fromStdString(name));
+    m_lstFile->setCurrentRow(-1);
+    m_lstFile->clearSelection();
+}
+
+void frmLoadList::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int margin = kMarginTwips / 15;
+    m_lstFile->setGeometry(margin, margin, width() - 2 * margin, height() - 2 * margin);
+}
+
+void frmLoadList::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window manager adds the frame after mapping; fit the outer size then.
+    QTimer::singleShot(0, this, [this] { place(); });
+}
+
+void frmLoadList::lstFile_DblClick() {
+    QListWidgetItem* item = m_lstFile->currentItem();
+    const bool selected = item && item->isSelected();
+    std::string name = selected ? item->text().toStdString() : std::string();
+    LoadList(m_state, name);
+    if (m_showData)
+        m_showData();
+    close();
+}
+
+void frmLoadList::lstFile_KeyDown(int key) {
+    const int row = m_lstFile->currentRow();
+    if (m_lstFile->count() == 0 || row < 0 || !m_lstFile->item(row)->isSelected())
+        return;
+    if (key != Qt::Key_Delete)
+        return;
+    const QString name = m_lstFile->item(row)->text();
+    if (m_box.Show(this, name + QStringLiteral("を削除します。"), QString::fromLatin1(kTitle),
+                   MessageBox::Buttons::OkCancel) != MessageBox::Answer::Ok)
+        return;
+    const std::string path = m_state.sListFolder + "/" + name.toStdString();
+    if (::unlink(path.c_str()) != 0) {
+        const int error = errno;
+        m_box.Show(this,
+                   QStringLiteral("%1を削除できませんでした。\n%2").arg(name, FileErrorText(error)),
+                   QString::fromLatin1(kTitle));
+        return;
+    }
+    delete m_lstFile->takeItem(row);
+    m_lstFile->setCurrentRow(-1);
+    m_lstFile->clearSelection();
+}
+
+bool frmLoadList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_lstFile->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        lstFile_DblClick();
+        return true;
+    }
+    if (watched == m_lstFile && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        lstFile_KeyDown(key);
+        if (key == Qt::Key_Delete)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zuvo

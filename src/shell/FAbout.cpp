@@ -1,0 +1,125 @@
+#include "shell/FAbout.h"
+
+#include "platform/ShellOpener.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+#ifndef ZUVO_MAKER_NAME
+#define ZUVO_MAKER_NAME "Zuvo developers"
+#endif
+#ifndef ZUVO_MAKER_URL
+#define ZUVO_MAKER_URL "https://example.org/zuvo"
+#endif
+#ifndef ZUVO_MAKER_MAIL
+#define ZUVO_MAKER_MAIL "zuvo@example.org"
+#endif
+
+namespace zuvo {
+
+namespace {
+
+// Form geometry is laid out in twips, 15 to the logical pixel.
+QRect twips(int left, int top, int width, int height) {
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QFont gothic(double pointSize) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("IPAPGothic")});
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+QLabel* label(QWidget* parent, const QString& text, const QRect& at) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setGeometry(at);
+    return l;
+}
+
+void makeLink(QLabel* l) {
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+    l->setPalette(palette);
+    QFont font = gothic(9);
+    font.setUnderline(true);
+    l->setFont(font);
+    l->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+FAbout::FAbout(ShellOpener& opener, QWidget* owner)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_opener(opener) {
+    setWindowTitle(QStringLiteral("ABOUT"));
+
+    m_label2 = label(this, QStringLiteral("Zuvo"), twips(1020, 420, 1215, 495));
+    m_label2->setFont(gothic(21.75));
+    m_lblVer = label(this, QStringLiteral("Ver.1.00"), twips(2580, 600, 1215, 315));
+    m_lblVer->setFont(gothic(14.25));
+    m_label1 = label(this, QStringLiteral(ZUVO_MAKER_NAME), twips(540, 1320, 1005, 180));
+    m_label1->adjustSize();
+    m_lblURL = label(this, QStringLiteral(ZUVO_MAKER_URL), twips(1740, 1320, 2655, 180));
+    makeLink(m_lblURL);
+    m_label4 = label(this, QStringLiteral("Mail me, Please!!"), twips(300, 1620, 1290, 180));
+    m_lblMail = label(this, QStringLiteral(ZUVO_MAKER_MAIL), twips(1740, 1620, 1650, 180));
+    makeLink(m_lblMail);
+    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOK->setGeometry(twips(3780, 1860, 855, 375));
+
+    m_lblURL->installEventFilter(this);
+    m_lblMail->installEventFilter(this);
+    connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    // A fixed place on the screen for the client area, not centred on the owner.
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    setGeometry(QRect(origin + QPoint(4875 / 15, 1845 / 15), QSize(4680 / 15, 2250 / 15)));
+    setFixedSize(4680 / 15, 2250 / 15);
+
+    Form_Load();
+}
+
+QString FAbout::VersionCaption(int major, int minor, int patch) {
+    return QStringLiteral("Ver. %1.%2%3").arg(major).arg(minor).arg(patch);
+}
+
+void FAbout::Form_Load() {
+    m_lblVer->setText(VersionCaption(ZUVO_VERSION_MAJOR, ZUVO_VERSION_MINOR, ZUVO_VERSION_PATCH));
+}
+
+void FAbout::lblURL_Click() {
+    m_opener.Open(m_lblURL->text());
+}
+
+void FAbout::lblMail_Click() {
+    m_opener.Open(QStringLiteral("mailto:") + m_lblMail->text());
+}
+
+bool FAbout::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_lblURL || watched == m_lblMail) &&
+        event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* link = static_cast<QLabel*>(watched);
+        if (mouse->button() == Qt::LeftButton &&
+            link->rect().contains(mouse->position().toPoint())) {
+            if (watched == m_lblURL)
+                lblURL_Click();
+            else
+                lblMail_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zuvo

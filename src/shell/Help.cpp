@@ -1,0 +1,51 @@
+#include "shell/Help.h"
+
+#include "platform/ShellOpener.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#ifndef ZUVO_HELP_FROM_EXE
+#define ZUVO_HELP_FROM_EXE "../share/doc/zuvo"
+#endif
+
+namespace zuvo {
+
+namespace {
+
+bool isFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+std::string FindHelp(const std::string& currentFolder, const std::string& exeFolder) {
+    namespace sfs = std::filesystem;
+    std::vector<sfs::path> candidates;
+    if (!currentFolder.empty())
+        candidates.push_back(sfs::path(currentFolder) / "doc/readme.htm");
+    if (!exeFolder.empty()) {
+        candidates.push_back(sfs::path(exeFolder) / "doc/readme.htm");
+        candidates.push_back(sfs::path(exeFolder) / ZUVO_HELP_FROM_EXE / "readme.htm");
+    }
+    for (const sfs::path& p : candidates) {
+        const std::string path = p.lexically_normal().string();
+        if (isFile(path))
+            return path;
+    }
+    return std::string();
+}
+
+bool OpenHelp(ShellOpener& opener, const std::string& exeFolder) {
+    std::error_code ec;
+    const std::string current = std::filesystem::current_path(ec).string();
+    const std::string page = FindHelp(ec ? std::string() : current, exeFolder);
+    if (page.empty())
+        return false;
+    return opener.Open(QString::fromStdString(page));
+}
+
+} // namespace zuvo
