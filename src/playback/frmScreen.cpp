@@ -1,0 +1,366 @@
+#include "playback/frmScreen.h"
+
+#include "app/AppState.h"
+#include "playback/FullScreenKeyFilter.h"
+#include "playback/PanelPort.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+namespace zuvo {
+
+namespace {
+
+constexpr int kTwips = frmScreen::TwipsPerPixel;
+
+int toPx(int twips) {
+    return twips / kTwips;
+}
+
+// The height of a small title bar, in pixels.
+int smallCaptionHeight() {
+    return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+} // namespace
+
+frmScreen::frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPlayer> player)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_state(state), m_panel(panel), m_player(std::move(player)) {
+    setWindowTitle(QStringLiteral("Screen"));
+    // Designed at 6390, 1440 twips, 4455 x 4260 twips; the player at 0, 0,
+    // 4335 x 3195 twips.
+    move(toPx(6390), toPx(1440));
+    resize(toPx(4455), toPx(4260));
+    if (QWidget* control = m_player->Control()) {
+        control->setParent(this);
+        control->setGeometry(0, 0, toPx(4335), toPx(3195));
+        control->show();
+    }
+    connect(m_player.get(), &MediaPlayer::MouseMove, this, &frmScreen::MouseMove);
+    connect(m_player.get(), &MediaPlayer::MouseDown, this, &frmScreen::MouseDown);
+    connect(m_player.get(), &MediaPlayer::Click, this, &frmScreen::Click);
+    connect(m_player.get(), &MediaPlayer::DblClick, this, &frmScreen::DblClick);
+    connect(m_player.get(), &MediaPlayer::FullScreenClosed, this,
+            [this] { ScreenWndProc(WndMessage::FullScreenClosed); });
+}
+
+frmScreen::~frmScreen() {
+    removeKeyboardHook();
+    RestoreWndProc();
+    // The player goes first; its control, if it is still here, goes with the
+    // window's children.
+    m_player.reset();
+}
+
+// Load: the window's filter takes the place of its window procedure, then
+// member 1028 and the title bar option are applied.
+void frmScreen::Load() {
+    if (!m_filterInstalled) {
+        qApp->installEventFilter(this);
+        m_filterInstalled = true;
+        m_state.hPrevWndProc = reinterpret_cast<intptr_t>(this);
+    }
+    m_player->SetMember1028(120.0);
+    EnableCaption();
+}
+
+void frmScreen::Unload() {
+    removeKeyboardHook();
+    m_panel.SetPanelVisible(true);
+    RestoreWndProc();
+}
+
+void frmScreen::RestoreWndProc() {
+    if (!m_filterInstalled)
+        return;
+    qApp->removeEventFilter(this);
+    m_filterInstalled = false;
+    if (m_state.hPrevWndProc == reinterpret_cast<intptr_t>(this))
+        m_state.hPrevWndProc = 0;
+}
+
+bool frmScreen::minimisedOrMaximised() const {
+    return windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void frmScreen::LostFocus() {
+    if (minimisedOrMaximised() || !m_panel.CheckedOptions().TopMost)
+        return;
+    setFlagKeepingPlace(Qt::WindowStaysOnTopHint, true);
+    if (isVisible())
+        raise();
+}
+
+void frmScreen::Resize() {
+    const int l = PlayerLeft();
+    const int t = PlayerTop();
+    movePlayer(l, t, ScaleWidth() - 2 * l, ScaleHeight() - t - l);
+    SetZOrder();
+}
+
+void frmScreen::SetZOrder() {
+    if (minimisedOrMaximised())
+        return;
+    const bool top = m_panel.CheckedOptions().TopMost;
+    setFlagKeepingPlace(Qt::WindowStaysOnTopHint, top);
+    if (top && isVisible())
+        raise();
+}
+
+void frmScreen::EnableCaption() {
+    const int n = smallCaptionHeight();
+    if (!m_panel.CheckedOptions().Caption) {
+        setFlagKeepingPlace(Qt::FramelessWindowHint, true);
+        Move(Left(), Top(), Width(), Height() - n);
+    } else {
+        setFlagKeepingPlace(Qt::FramelessWindowHint, false);
+        SetCaptionText(selectedRowText());
+        Move(Left(), Top(), Width(), Height() + n);
+    }
+}
+
+void frmScreen::SetCaptionText(const QString& selectedRow) {
+    setWindowTitle(QStringLiteral("Screen : ") + selectedRow);
+}
+
+QString frmScreen::selectedRowText() const {
+    const int16_t index = m_panel.ListIndex();
+    if (index < 0 || index >= m_panel.ListCount())
+        return {};
+    return m_panel.ListText(index);
+}
+
+void frmScreen::FitToVideo() {
+    m_player->SetAutoSize(true);
+    m_player->SetDisplaySize(MediaPlayer::NativeSize);
+    SetWidth(PlayerWidth() + 120);
+    m_player->SetDisplaySize(MediaPlayer::NativeSize);
+    SetHeight(PlayerHeight() + 60);
+    m_player->SetAutoSize(false);
+    m_player->SetDisplaySize(MediaPlayer::Stretched);
+}
+
+void frmScreen::MouseMove(int16_t Button, int16_t, int, int) {
+    if (m_player->DisplaySize() == MediaPlayer::FullScreen)
+        return;
+    const bool leftHeld = (Button & 1) || (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    if (m_leftDown && leftHeld) {
+        const QPoint delta = QCursor::pos() - m_pressCursor;
+        if (m_manualDrag) {
+            move(m_pressPos + delta);
+        } else if (delta.manhattanLength() >= QApplication::startDragDistance()) {
+            // The window manager moves the window as if its title bar had
+            // been grabbed; where it will not, the window follows the mouse.
+            QWindow* handle = windowHandle();
+            if (!handle || !handle->startSystemMove()) {
+                m_manualDrag = true;
+                move(m_pressPos + delta);
+            } else {
+                m_leftDown = false;
+            }
+        }
+    } else {
+        m_leftDown = false;
+        m_manualDrag = false;
+    }
+    Resize();
+}
+
+void frmScreen::MouseDown(int16_t Button, int16_t, int, int) {
+    if (!(Button & 1))
+        return;
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    m_nDownTop = Top();
+    m_nDownLeft = Left();
+    m_leftDown = true;
+    m_manualDrag = false;
+    m_pressCursor = QCursor::pos();
+    m_pressPos = pos();
+}
+
+void frmScreen::Click(int16_t Button, int16_t, int, int) {
+    if (Button == 1) {
+        m_leftDown = false;
+        m_manualDrag = false;
+        if (Top() != m_nDownTop || Left() != m_nDownLeft)
+            return;
+        if (m_panel.PanelVisible()) {
+            m_panel.SetPanelVisible(false);
+        } else {
+            m_panel.SetPanelVisible(true);
+            if (m_player->DisplaySize() == MediaPlayer::FullScreen) {
+                if (QWidget* panel = m_panel.PanelWidget())
+                    panel->raise();
+            }
+        }
+    } else if (Button == 2) {
+        if (m_player->DisplaySize() == MediaPlayer::FullScreen)
+            DblClick(1, 0, 0, 0);
+        FitToVideo();
+    }
+}
+
+void frmScreen::DblClick(int16_t Button, int16_t, int, int) {
+    if (Button != 1)
+        return;
+    if (m_player->DisplaySize() == MediaPlayer::FullScreen) {
+        m_player->SetDisplaySize(MediaPlayer::Stretched);
+        m_panel.SetPanelVisible(true);
+        show();
+        removeKeyboardHook();
+        Resize();
+    } else {
+        m_player->SetDisplaySize(MediaPlayer::FullScreen);
+        m_panel.SetPanelVisible(false);
+        hide();
+        const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QSize size = scr ? scr->size() : QSize();
+        movePlayer(PlayerLeft(), PlayerTop(), size.width() * kTwips + 1000,
+                   size.height() * kTwips + 500);
+        installKeyboardHook();
+    }
+}
+
+void frmScreen::ScreenWndProc(WndMessage message) {
+    if (!isVisible() && message == WndMessage::FullScreenClosed) {
+        m_panel.SetPanelVisible(true);
+    } else if (message == WndMessage::ActivateApp && m_player->CurrentPosition() > 0 &&
+               !m_state.bOpening && !isVisible()) {
+        leaveFullScreenFromSwitch();
+    }
+}
+
+void frmScreen::leaveFullScreenFromSwitch() {
+    show();
+    m_player->SetDisplaySize(MediaPlayer::Stretched);
+    m_panel.SetPanelVisible(true);
+    removeKeyboardHook();
+    Resize();
+}
+
+bool frmScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationStateChange)
+        ScreenWndProc(WndMessage::ActivateApp);
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Resize();
+}
+
+void frmScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        LostFocus();
+}
+
+// Closing from the title bar unloads the window; the holder destroys it.
+void frmScreen::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit closeRequested();
+}
+
+void frmScreen::installKeyboardHook() {
+    if (!m_keyboardHook)
+        m_keyboardHook = std::make_unique<FullScreenKeyFilter>();
+}
+
+void frmScreen::removeKeyboardHook() {
+    m_keyboardHook.reset();
+}
+
+// Window flags can only change by re-creating the native window, which hides
+// it; the place and the visibility are put back.
+void frmScreen::setFlagKeepingPlace(Qt::WindowType flag, bool on) {
+    if (windowFlags().testFlag(flag) == on)
+        return;
+    const bool wasVisible = isVisible();
+    const QPoint place = pos();
+    setWindowFlag(flag, on);
+    move(place);
+    if (wasVisible)
+        show();
+}
+
+int frmScreen::Left() const {
+    return frameGeometry().x() * kTwips;
+}
+int frmScreen::Top() const {
+    return frameGeometry().y() * kTwips;
+}
+int frmScreen::Width() const {
+    return frameGeometry().width() * kTwips;
+}
+int frmScreen::Height() const {
+    return frameGeometry().height() * kTwips;
+}
+int frmScreen::ScaleWidth() const {
+    return width() * kTwips;
+}
+int frmScreen::ScaleHeight() const {
+    return height() * kTwips;
+}
+
+void frmScreen::SetLeft(int twips) {
+    move(toPx(twips), pos().y());
+}
+void frmScreen::SetTop(int twips) {
+    move(pos().x(), toPx(twips));
+}
+void frmScreen::SetWidth(int twips) {
+    resizeOuter(toPx(twips), frameGeometry().height());
+}
+void frmScreen::SetHeight(int twips) {
+    resizeOuter(frameGeometry().width(), toPx(twips));
+}
+
+void frmScreen::Move(int left, int top, int width, int height) {
+    move(toPx(left), toPx(top));
+    resizeOuter(toPx(width), toPx(height));
+}
+
+// Sets the outer size; the inner area is what the frame leaves. A hidden
+// window gets no resize event until it is shown, so the layout runs here.
+void frmScreen::resizeOuter(int widthPx, int heightPx) {
+    const QRect frame = frameGeometry();
+    const int frameW = frame.width() - width();
+    const int frameH = frame.height() - height();
+    const QSize inner(std::max(1, widthPx - frameW), std::max(1, heightPx - frameH));
+    if (inner == size())
+        return;
+    resize(inner);
+    if (!isVisible())
+        Resize();
+}
+
+int frmScreen::PlayerLeft() const {
+    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
+    return c ? c->x() * kTwips : 0;
+}
+int frmScreen::PlayerTop() const {
+    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
+    return c ? c->y() * kTwips : 0;
+}
+int frmScreen::PlayerWidth() const {
+    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
+    return c ? c->width() * kTwips : 0;
+}
+int frmScreen::PlayerHeight() const {
+    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
+    return c ? c->height() * kTwips : 0;
+}
+
+void frmScreen::movePlayer(int left, int top, int width, int height) {
+    if (QWidget* c = m_player->Control())
+        c->setGeometry(toPx(left), toPx(top), std::max(0, toPx(width)), std::max(0, toPx(height)));
+}
+
+} // namespace zuvo
