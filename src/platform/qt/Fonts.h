@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+namespace zuvo {
+
+// The families the windows ask for, in order: the panel's own face first,
+// then Japanese faces found on Linux desktops, so the Japanese texts render.
+QStringList ZuvoFontFamilies();
+
+// The font of the panel and the dialogs at the given size.
+QFont ZuvoFont(double pointSize, bool bold);
+
+} // namespace zuvo
