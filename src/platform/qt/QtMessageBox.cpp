@@ -1,0 +1,22 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <QMessageBox>
+
+namespace zuvo {
+
+MessageBox::Answer QtMessageBox::Show(QWidget* parent, const QString& text, const QString& title,
+                                      Buttons buttons) {
+    const bool withCancel = buttons == Buttons::OkCancel;
+    QMessageBox box(QMessageBox::NoIcon, title, text,
+                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    // Escape and the close button answer Cancel where there is one.
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.exec();
+    if (withCancel && box.clickedButton() != box.button(QMessageBox::Ok))
+        return Answer::Cancel;
+    return Answer::Ok;
+}
+
+} // namespace zuvo
