@@ -39,3 +39,20 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main_ui.cpp)
   add_executable(zuvo main_ui.cpp)
   target_link_libraries(zuvo PRIVATE zuvo_ui)
 endif()
+
+# The About box's maker lines, and where the help page is installed.
+set(ZUVO_MAKER_NAME "Zuvo developers" CACHE STRING "Maker's name shown in the About box")
+set(ZUVO_MAKER_URL "https://example.org/zuvo" CACHE STRING "Maker's web address shown in the About box")
+set(ZUVO_MAKER_MAIL "zuvo@example.org" CACHE STRING "Maker's mail address shown in the About box")
+include(GNUInstallDirs)
+set(ZUVO_HELP_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/doc/zuvo)
+file(RELATIVE_PATH ZUVO_HELP_FROM_EXE ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_PREFIX}/${ZUVO_HELP_INSTALL_DIR})
+target_compile_definitions(zuvo_ui PUBLIC
+  "ZUVO_MAKER_NAME=\"${ZUVO_MAKER_NAME}\""
+  "ZUVO_MAKER_URL=\"${ZUVO_MAKER_URL}\""
+  "ZUVO_MAKER_MAIL=\"${ZUVO_MAKER_MAIL}\""
+  "ZUVO_HELP_FROM_EXE=\"${ZUVO_HELP_FROM_EXE}\"")
+install(FILES ${CMAKE_SOURCE_DIR}/doc/readme.htm DESTINATION ${ZUVO_HELP_INSTALL_DIR})
+# A copy beside the built executable, so help opens from the build folder too.
+configure_file(${CMAKE_SOURCE_DIR}/doc/readme.htm ${CMAKE_CURRENT_BINARY_DIR}/doc/readme.htm COPYONLY)

@@ -57,12 +57,10 @@ frmFile::frmFile(AppState& state, MessageBox& box, FolderBrowser& browser, QWidg
     m_cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     m_cmdCancel->setGeometry(twips(3120, 660, 1245, 315));
 
-    // No default button: Enter and Escape belong to the text box; Enter on a
-    // focused button presses that button.
-    for (QPushButton* b : {m_cmdChangeFolder, m_cmdOK, m_cmdCancel}) {
-        b->setAutoDefault(true);
-        b->setDefault(false);
-    }
+    // No default button: Enter and Escape belong to the text box, and Enter on
+    // a focused button presses that button (keyPressEvent).
+    for (QPushButton* b : {m_cmdChangeFolder, m_cmdOK, m_cmdCancel})
+        b->setAutoDefault(false);
     setTabOrder(m_txtFile, m_cmdOK);
     setTabOrder(m_cmdOK, m_cmdCancel);
     setTabOrder(m_cmdCancel, m_cmdChangeFolder);
@@ -157,6 +155,12 @@ bool frmFile::eventFilter(QObject* watched, QEvent* event) {
 void frmFile::keyPressEvent(QKeyEvent* event) {
     // Escape closes the dialog only from the text box; there is no cancel button.
     if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
         event->accept();
         return;
     }

@@ -9,16 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#ifndef ZUVO_MAKER_NAME
-#define ZUVO_MAKER_NAME "Zuvo developers"
-#endif
-#ifndef ZUVO_MAKER_URL
-#define ZUVO_MAKER_URL "https://example.org/zuvo"
-#endif
-#ifndef ZUVO_MAKER_MAIL
-#define ZUVO_MAKER_MAIL "zuvo@example.org"
-#endif
-
 namespace zuvo {
 
 namespace {
@@ -66,12 +56,12 @@ FAbout::FAbout(ShellOpener& opener, QWidget* owner)
     m_label2->setFont(gothic(21.75));
     m_lblVer = label(this, QStringLiteral("Ver.1.00"), twips(2580, 600, 1215, 315));
     m_lblVer->setFont(gothic(14.25));
-    m_label1 = label(this, QStringLiteral(ZUVO_MAKER_NAME), twips(540, 1320, 1005, 180));
+    m_label1 = label(this, QString::fromUtf8(ZUVO_MAKER_NAME), twips(540, 1320, 1005, 180));
     m_label1->adjustSize();
-    m_lblURL = label(this, QStringLiteral(ZUVO_MAKER_URL), twips(1740, 1320, 2655, 180));
+    m_lblURL = label(this, QString::fromUtf8(ZUVO_MAKER_URL), twips(1740, 1320, 2655, 180));
     makeLink(m_lblURL);
     m_label4 = label(this, QStringLiteral("Mail me, Please!!"), twips(300, 1620, 1290, 180));
-    m_lblMail = label(this, QStringLiteral(ZUVO_MAKER_MAIL), twips(1740, 1620, 1650, 180));
+    m_lblMail = label(this, QString::fromUtf8(ZUVO_MAKER_MAIL), twips(1740, 1620, 1650, 180));
     makeLink(m_lblMail);
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
     m_cmdOK->setGeometry(twips(3780, 1860, 855, 375));

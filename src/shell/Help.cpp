@@ -7,10 +7,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#ifndef ZUVO_HELP_FROM_EXE
-#define ZUVO_HELP_FROM_EXE "../share/doc/zuvo"
-#endif
-
 namespace zuvo {
 
 namespace {
