@@ -147,26 +147,38 @@ void Transport::PlayStateChange(int32_t OldState, int32_t NewState) {
 }
 
 // One entry forward with wrap, and open it; an empty list closes the window.
+// A player that reports a failure from inside Open has the next entry opened
+// here, in a loop, rather than one call deeper each time.
 void Transport::advance() {
-    const int32_t n = count();
-    if (n == 0) {
-        m_screen.Unload();
+    if (m_advancing) {
+        m_retryPending = true;
         return;
     }
-    const int16_t sel = m_panel.ListIndex();
-    m_panel.SetListIndex(sel < n - 1 ? static_cast<int16_t>(sel + 1) : int16_t{0});
-    const std::string* path = pathAt(m_panel.ListIndex());
-    if (!path)
-        return;
-    m_state.bOpening = true;
-    m_screen.Player().Open(*path);
-    m_state.bOpening = false;
+    m_advancing = true;
+    do {
+        m_retryPending = false;
+        const int32_t n = count();
+        if (n == 0) {
+            m_screen.Unload();
+            break;
+        }
+        const int16_t sel = m_panel.ListIndex();
+        m_panel.SetListIndex(sel < n - 1 ? static_cast<int16_t>(sel + 1) : int16_t{0});
+        const std::string* path = pathAt(m_panel.ListIndex());
+        if (!path)
+            break;
+        m_state.bOpening = true;
+        m_screen.Player().Open(*path);
+        m_state.bOpening = false;
+    } while (m_retryPending && m_screen.Loaded());
+    m_advancing = false;
 }
 
 void Transport::MediaFailed(const QString&) {
     ++m_failedInRow;
     if (m_failedInRow >= count()) {
         m_failedInRow = 0;
+        m_retryPending = false;
         m_screen.Unload();
         return;
     }

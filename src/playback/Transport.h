@@ -50,7 +50,9 @@ private:
     AppState& m_state;
     PanelPort& m_panel;
     ScreenHolder& m_screen;
-    int32_t m_failedInRow = 0;
+    int32_t m_failedInRow = 0; // entries that failed one after another
+    bool m_advancing = false;
+    bool m_retryPending = false;
 };
 
 } // namespace zuvo

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
+#include <cmath>
 
 namespace zuvo {
 
@@ -17,8 +18,9 @@ namespace {
 
 constexpr int kTwips = frmScreen::TwipsPerPixel;
 
+// Twips to whole pixels, to the nearest one.
 int toPx(int twips) {
-    return twips / kTwips;
+    return static_cast<int>(std::lround(twips / double(kTwips)));
 }
 
 // The height of a small title bar, in pixels.
@@ -26,12 +28,19 @@ int smallCaptionHeight() {
     return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
+// A sizable tool window with a small title bar and a close button only, or
+// the same window without its title bar.
+Qt::WindowFlags captionFlags(bool caption) {
+    if (caption)
+        return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    return Qt::Tool | Qt::FramelessWindowHint;
+}
+
 } // namespace
 
 frmScreen::frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPlayer> player)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_state(state), m_panel(panel), m_player(std::move(player)) {
+    : QWidget(nullptr, captionFlags(true)), m_state(state), m_panel(panel),
+      m_player(std::move(player)) {
     setWindowTitle(QStringLiteral("Screen"));
     // Designed at 6390, 1440 twips, 4455 x 4260 twips; the player at 0, 0,
     // 4335 x 3195 twips.
@@ -113,15 +122,20 @@ void frmScreen::SetZOrder() {
         raise();
 }
 
+// The outer rectangle stays as it was when the title bar comes or goes, so
+// the inner area grows or shrinks by it; the height then changes by the
+// metric, a pixel count taken as twips.
 void frmScreen::EnableCaption() {
+    const int left = Left(), top = Top(), width = Width(), height = Height();
+    const Qt::WindowFlags topMost = windowFlags() & Qt::WindowStaysOnTopHint;
     const int n = smallCaptionHeight();
     if (!m_panel.CheckedOptions().Caption) {
-        setFlagKeepingPlace(Qt::FramelessWindowHint, true);
-        Move(Left(), Top(), Width(), Height() - n);
+        setFlagsKeepingPlace(captionFlags(false) | topMost);
+        Move(left, top, width, height - n);
     } else {
-        setFlagKeepingPlace(Qt::FramelessWindowHint, false);
+        setFlagsKeepingPlace(captionFlags(true) | topMost);
         SetCaptionText(selectedRowText());
-        Move(Left(), Top(), Width(), Height() + n);
+        Move(left, top, width, height + n);
     }
 }
 
@@ -253,7 +267,13 @@ bool frmScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void frmScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    noteFrame();
     Resize();
+}
+
+void frmScreen::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    noteFrame();
 }
 
 void frmScreen::changeEvent(QEvent* event) {
@@ -280,27 +300,55 @@ void frmScreen::removeKeyboardHook() {
 // Window flags can only change by re-creating the native window, which hides
 // it; the place and the visibility are put back.
 void frmScreen::setFlagKeepingPlace(Qt::WindowType flag, bool on) {
-    if (windowFlags().testFlag(flag) == on)
+    setFlagsKeepingPlace(on ? windowFlags() | flag : windowFlags() & ~flag);
+}
+
+void frmScreen::setFlagsKeepingPlace(Qt::WindowFlags flags) {
+    if (windowFlags() == flags)
         return;
     const bool wasVisible = isVisible();
     const QPoint place = pos();
-    setWindowFlag(flag, on);
+    setWindowFlags(flags);
     move(place);
     if (wasVisible)
         show();
 }
 
+QMargins frmScreen::s_titledFrame;
+
+// The frame around the inner area. A window not shown yet has no frame from
+// the window manager; it is taken to get the one the last titled window had.
+QMargins frmScreen::outerMargins() const {
+    const QRect f = frameGeometry();
+    const QRect g = geometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                     f.bottom() - g.bottom());
+    if (!m.isNull() || windowFlags().testFlag(Qt::FramelessWindowHint))
+        return m;
+    return s_titledFrame;
+}
+
+void frmScreen::noteFrame() {
+    if (!isVisible() || windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    const QMargins m = outerMargins();
+    if (!m.isNull())
+        s_titledFrame = m;
+}
+
 int frmScreen::Left() const {
-    return frameGeometry().x() * kTwips;
+    return pos().x() * kTwips;
 }
 int frmScreen::Top() const {
-    return frameGeometry().y() * kTwips;
+    return pos().y() * kTwips;
 }
 int frmScreen::Width() const {
-    return frameGeometry().width() * kTwips;
+    const QMargins m = outerMargins();
+    return (width() + m.left() + m.right()) * kTwips;
 }
 int frmScreen::Height() const {
-    return frameGeometry().height() * kTwips;
+    const QMargins m = outerMargins();
+    return (height() + m.top() + m.bottom()) * kTwips;
 }
 int frmScreen::ScaleWidth() const {
     return width() * kTwips;
@@ -316,10 +364,10 @@ void frmScreen::SetTop(int twips) {
     move(pos().x(), toPx(twips));
 }
 void frmScreen::SetWidth(int twips) {
-    resizeOuter(toPx(twips), frameGeometry().height());
+    resizeOuter(toPx(twips), toPx(Height()));
 }
 void frmScreen::SetHeight(int twips) {
-    resizeOuter(frameGeometry().width(), toPx(twips));
+    resizeOuter(toPx(Width()), toPx(twips));
 }
 
 void frmScreen::Move(int left, int top, int width, int height) {
@@ -330,10 +378,9 @@ void frmScreen::Move(int left, int top, int width, int height) {
 // Sets the outer size; the inner area is what the frame leaves. A hidden
 // window gets no resize event until it is shown, so the layout runs here.
 void frmScreen::resizeOuter(int widthPx, int heightPx) {
-    const QRect frame = frameGeometry();
-    const int frameW = frame.width() - width();
-    const int frameH = frame.height() - height();
-    const QSize inner(std::max(1, widthPx - frameW), std::max(1, heightPx - frameH));
+    const QMargins m = outerMargins();
+    const QSize inner(std::max(1, widthPx - m.left() - m.right()),
+                      std::max(1, heightPx - m.top() - m.bottom()));
     if (inner == size())
         return;
     resize(inner);

@@ -2,6 +2,7 @@
 
 #include "playback/MediaPlayer.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
@@ -84,12 +85,16 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool minimisedOrMaximised() const;
+    QMargins outerMargins() const;
+    void noteFrame();
     void setFlagKeepingPlace(Qt::WindowType flag, bool on);
+    void setFlagsKeepingPlace(Qt::WindowFlags flags);
     void resizeOuter(int widthPx, int heightPx);
     void movePlayer(int left, int top, int width, int height);
     void installKeyboardHook();
@@ -112,6 +117,9 @@ private:
     bool m_manualDrag = false;
     QPoint m_pressCursor;
     QPoint m_pressPos;
+
+    // The frame of the last titled video window that was shown.
+    static QMargins s_titledFrame;
 };
 
 } // namespace zuvo
