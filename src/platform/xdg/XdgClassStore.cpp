@@ -1,0 +1,401 @@
+#include "platform/xdg/XdgClassStore.h"
+
+#include "platform/xdg/XdgExec.h"
+#include "platform/xdg/ZuvoIcons.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace zuvo {
+
+namespace {
+
+template <typename T, void (*Free)(T*)> struct GDeleter {
+    void operator()(T* p) const {
+        if (p)
+            Free(p);
+    }
+};
+void freeChars(gchar* p) {
+    g_free(p);
+}
+void freeError(GError* e) {
+    g_error_free(e);
+}
+void unrefObject(GObject* o) {
+    g_object_unref(o);
+}
+using GChars = std::unique_ptr<gchar, GDeleter<gchar, freeChars>>;
+using GErrorPtr = std::unique_ptr<GError, GDeleter<GError, freeError>>;
+using GKeyFilePtr = std::unique_ptr<GKeyFile, GDeleter<GKeyFile, g_key_file_free>>;
+template <typename T> struct GObjectPtr {
+    explicit GObjectPtr(T* p) : ptr(p) {}
+    ~GObjectPtr() {
+        if (ptr)
+            unrefObject(G_OBJECT(ptr));
+    }
+    GObjectPtr(const GObjectPtr&) = delete;
+    GObjectPtr& operator=(const GObjectPtr&) = delete;
+    T* ptr;
+};
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::vector<std::string> splitKey(const std::string& key) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = key.find('\\', start);
+        parts.push_back(key.substr(start, at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+// A program identifier becomes a file name: keep it to plain characters so
+// that it can name no other folder.
+bool validProgId(const std::string& progId) {
+    if (progId.empty() || progId[0] == '.' || progId[0] == '-')
+        return false;
+    return std::all_of(progId.begin(), progId.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '_' || c == '.';
+    });
+}
+
+// ".ext" with no characters that a glob or a path would take specially.
+bool validExtension(const std::string& ext) {
+    return ext.size() > 1 && ext[0] == '.' &&
+           ext.find_first_of(std::string("/*?[]\\\0", 7)) == std::string::npos &&
+           g_utf8_validate(ext.c_str(), static_cast<gssize>(ext.size()), nullptr);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    gchar* data = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &data, &length, nullptr))
+        return std::nullopt;
+    std::string out(data, length);
+    g_free(data);
+    return out;
+}
+
+// Replaces the file in one step, creating its folder first.
+bool writeFile(const std::string& path, const std::string& bytes) {
+    GChars folder(g_path_get_dirname(path.c_str()));
+    if (g_mkdir_with_parents(folder.get(), 0755) != 0)
+        return false;
+    return g_file_set_contents(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+                               nullptr);
+}
+
+// Runs a cache tool of the desktop on a folder. A tool that is not
+// installed is no failure; one that fails is.
+bool refreshCache(const char* tool, const std::string& folder) {
+    GChars program(g_find_program_in_path(tool));
+    if (!program)
+        return true;
+    gchar* argv[] = {program.get(), const_cast<gchar*>(folder.c_str()), nullptr};
+    gint status = 0;
+    if (!g_spawn_sync(nullptr, argv, nullptr,
+                      GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                      nullptr, nullptr, nullptr, &status, nullptr))
+        return false;
+    return g_spawn_check_wait_status(status, nullptr);
+}
+
+std::string iconNameOf(const std::string& type) {
+    std::string name = type;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+}
+
+// What Zuvo's own MIME package declares.
+struct Package {
+    std::string glob;
+    std::string comment;
+};
+
+std::optional<Package> readPackage(const std::string& path) {
+    const auto text = readFile(path);
+    if (!text)
+        return Package{};
+    struct State {
+        Package package;
+        bool inComment = false;
+    } state;
+    GMarkupParser parser{};
+    parser.start_element = [](GMarkupParseContext*, const gchar* element, const gchar** names,
+                              const gchar** values, gpointer data, GError**) {
+        auto* s = static_cast<State*>(data);
+        bool localised = false;
+        for (int i = 0; names[i]; ++i) {
+            if (std::strcmp(element, "glob") == 0 && std::strcmp(names[i], "pattern") == 0 &&
+                s->package.glob.empty())
+                s->package.glob = values[i];
+            if (std::strcmp(names[i], "xml:lang") == 0)
+                localised = true;
+        }
+        s->inComment = std::strcmp(element, "comment") == 0 && !localised;
+    };
+    parser.end_element = [](GMarkupParseContext*, const gchar*, gpointer data, GError**) {
+        static_cast<State*>(data)->inComment = false;
+    };
+    parser.text = [](GMarkupParseContext*, const gchar* text, gsize length, gpointer data,
+                     GError**) {
+        auto* s = static_cast<State*>(data);
+        if (s->inComment)
+            s->package.comment.append(text, length);
+    };
+    GMarkupParseContext* context =
+        g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &state, nullptr);
+    const bool ok = g_markup_parse_context_parse(context, text->data(),
+                                                 static_cast<gssize>(text->size()), nullptr) &&
+                    g_markup_parse_context_end_parse(context, nullptr);
+    g_markup_parse_context_free(context);
+    if (!ok)
+        return std::nullopt;
+    return state.package;
+}
+
+std::string escapeXml(const std::string& text) {
+    GChars escaped(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
+    return escaped.get();
+}
+
+} // namespace
+
+XdgClassStore::XdgClassStore()
+    : m_dataHome(g_get_user_data_dir()), m_configHome(g_get_user_config_dir()) {}
+
+std::string XdgClassStore::typeOf(const std::string& progId) {
+    return "application/x-" + lower(progId) + "-list";
+}
+
+std::string XdgClassStore::desktopFile(const std::string& progId) const {
+    return m_dataHome + "/applications/" + lower(progId) + ".desktop";
+}
+
+std::string XdgClassStore::packageFile(const std::string& progId) const {
+    return m_dataHome + "/mime/packages/" + lower(progId) + ".xml";
+}
+
+std::string XdgClassStore::typeIconFile(const std::string& progId) const {
+    return m_dataHome + "/icons/hicolor/32x32/mimetypes/" + iconNameOf(typeOf(progId)) + ".png";
+}
+
+std::string XdgClassStore::appIconFile(const std::string& progId) const {
+    return m_dataHome + "/icons/hicolor/32x32/apps/" + lower(progId) + ".png";
+}
+
+std::optional<std::string> XdgClassStore::readDefault(const std::string& key) {
+    const std::vector<std::string> parts = splitKey(key);
+    if (parts.size() == 1 && !parts[0].empty() && parts[0][0] == '.')
+        return readExtension(parts[0]);
+    if (!validProgId(parts[0]))
+        return std::nullopt;
+    if (parts.size() == 1)
+        return readDescription(parts[0]);
+    if (parts.size() == 2 && lower(parts[1]) == "defaulticon")
+        return readIcon(parts[0]);
+    if (parts.size() == 4 && lower(parts[1]) == "shell" && lower(parts[2]) == "open" &&
+        lower(parts[3]) == "command")
+        return readCommand(parts[0]);
+    return std::nullopt;
+}
+
+bool XdgClassStore::writeDefault(const std::string& key, const std::string& data) {
+    const std::vector<std::string> parts = splitKey(key);
+    if (parts.size() == 1 && !parts[0].empty() && parts[0][0] == '.')
+        return writeExtension(parts[0], data);
+    if (!validProgId(parts[0]))
+        return false;
+    if (parts.size() == 1)
+        return writeDescription(parts[0], data);
+    if (parts.size() == 2 && lower(parts[1]) == "defaulticon")
+        return writeIcon(parts[0], data);
+    if (parts.size() == 4 && lower(parts[1]) == "shell" && lower(parts[2]) == "open" &&
+        lower(parts[3]) == "command")
+        return writeCommand(parts[0], data);
+    return false;
+}
+
+bool XdgClassStore::writeExtension(const std::string& extension, const std::string& progId) {
+    if (!validExtension(extension) || !validProgId(progId))
+        return false;
+    const auto old = readPackage(packageFile(progId));
+    const bool declared = writePackage(progId, "*" + extension, old ? old->comment : "");
+    const bool chosen = writeMimeApps(typeOf(progId), lower(progId) + ".desktop");
+    return declared && chosen;
+}
+
+bool XdgClassStore::writeDescription(const std::string& progId, const std::string& description) {
+    if (!g_utf8_validate(description.data(), static_cast<gssize>(description.size()), nullptr))
+        return false;
+    const auto old = readPackage(packageFile(progId));
+    return writePackage(progId, old ? old->glob : "", description);
+}
+
+bool XdgClassStore::writePackage(const std::string& progId, const std::string& glob,
+                                 const std::string& comment) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"" +
+        escapeXml(typeOf(progId)) + "\">\n";
+    if (!comment.empty())
+        xml += "    <comment>" + escapeXml(comment) + "</comment>\n";
+    if (!glob.empty())
+        xml += "    <glob pattern=\"" + escapeXml(glob) + "\"/>\n";
+    xml += "  </mime-type>\n</mime-info>\n";
+    if (!writeFile(packageFile(progId), xml))
+        return false;
+    const bool refreshed = refreshCache("update-mime-database", m_dataHome + "/mime");
+    // GIO keeps the MIME database it has read; make it read the new one.
+    g_content_type_set_mime_dirs(nullptr);
+    return refreshed;
+}
+
+bool XdgClassStore::writeMimeApps(const std::string& type, const std::string& desktopId) {
+    const std::string path = m_configHome + "/mimeapps.list";
+    GKeyFilePtr file(g_key_file_new());
+    GError* raw = nullptr;
+    if (!g_key_file_load_from_file(
+            file.get(), path.c_str(),
+            GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &raw)) {
+        GErrorPtr error(raw);
+        // Only a missing file starts afresh; a damaged one is not overwritten.
+        if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT))
+            return false;
+    }
+    auto list = [&](const char* group) {
+        std::vector<std::string> ids;
+        gsize n = 0;
+        gchar** values = g_key_file_get_string_list(file.get(), group, type.c_str(), &n, nullptr);
+        for (gsize i = 0; values && i < n; ++i)
+            if (desktopId != values[i])
+                ids.push_back(values[i]);
+        g_strfreev(values);
+        return ids;
+    };
+    auto setList = [&](const char* group, const std::vector<std::string>& ids) {
+        std::vector<const gchar*> values;
+        for (const std::string& id : ids)
+            values.push_back(id.c_str());
+        g_key_file_set_string_list(file.get(), group, type.c_str(), values.data(), values.size());
+    };
+
+    std::vector<std::string> added = list("Added Associations");
+    added.insert(added.begin(), desktopId);
+    setList("Added Associations", added);
+    setList("Default Applications", {desktopId});
+    const std::vector<std::string> removed = list("Removed Associations");
+    if (removed.empty())
+        g_key_file_remove_key(file.get(), "Removed Associations", type.c_str(), nullptr);
+    else
+        setList("Removed Associations", removed);
+
+    gsize length = 0;
+    GChars data(g_key_file_to_data(file.get(), &length, nullptr));
+    return data && writeFile(path, std::string(data.get(), length));
+}
+
+bool XdgClassStore::writeIcon(const std::string& progId, const std::string& iconData) {
+    const size_t comma = iconData.rfind(',');
+    if (comma == std::string::npos || comma + 1 == iconData.size())
+        return false;
+    const std::string index = iconData.substr(comma + 1);
+    if (index.size() > 4 || !std::all_of(index.begin(), index.end(), ::isdigit))
+        return false;
+    const std::string png = pngFromXpm(iconXpm(std::stoi(index)));
+    return !png.empty() && writeFile(typeIconFile(progId), png);
+}
+
+bool XdgClassStore::writeCommand(const std::string& progId, const std::string& command) {
+    const auto exec = execFromOpenCommand(command);
+    if (!exec || !g_utf8_validate(exec->data(), static_cast<gssize>(exec->size()), nullptr))
+        return false;
+    GKeyFilePtr entry(g_key_file_new());
+    const char* group = G_KEY_FILE_DESKTOP_GROUP;
+    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_TYPE,
+                          G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
+    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_NAME, progId.c_str());
+    // The key file escapes backslashes and line breaks in the value.
+    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_EXEC, exec->c_str());
+    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_ICON, lower(progId).c_str());
+    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE,
+                          (typeOf(progId) + ";").c_str());
+    g_key_file_set_boolean(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
+    gsize length = 0;
+    GChars data(g_key_file_to_data(entry.get(), &length, nullptr));
+    if (!data || !writeFile(desktopFile(progId), std::string(data.get(), length)))
+        return false;
+    const bool icon = writeFile(appIconFile(progId), pngFromXpm(appIconXpm()));
+    const bool refreshed = refreshCache("update-desktop-database", m_dataHome + "/applications");
+    return icon && refreshed;
+}
+
+std::optional<std::string> XdgClassStore::readExtension(const std::string& extension) {
+    gboolean uncertain = TRUE;
+    GChars type(g_content_type_guess(("file" + extension).c_str(), nullptr, 0, &uncertain));
+    if (!type || uncertain)
+        return std::nullopt;
+    GObjectPtr<GAppInfo> app(g_app_info_get_default_for_type(type.get(), FALSE));
+    if (!app.ptr)
+        return std::nullopt;
+    std::string id = g_app_info_get_id(app.ptr) ? g_app_info_get_id(app.ptr) : "";
+    const std::string suffix = ".desktop";
+    if (id.size() > suffix.size() &&
+        id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
+        id.erase(id.size() - suffix.size());
+    if (id.empty())
+        return std::nullopt;
+    return id;
+}
+
+std::optional<std::string> XdgClassStore::readDescription(const std::string& progId) {
+    const std::string type = typeOf(progId);
+    GList* known = g_content_types_get_registered();
+    bool found = false;
+    for (GList* l = known; l; l = l->next)
+        found = found || type == static_cast<const char*>(l->data);
+    g_list_free_full(known, g_free);
+    if (!found)
+        return std::nullopt;
+    GChars description(g_content_type_get_description(type.c_str()));
+    if (!description)
+        return std::nullopt;
+    return std::string(description.get());
+}
+
+std::optional<std::string> XdgClassStore::readIcon(const std::string& progId) {
+    // The icon file, and the icon's index in that file.
+    const std::string path = typeIconFile(progId);
+    if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR))
+        return std::nullopt;
+    return path + ",0";
+}
+
+std::optional<std::string> XdgClassStore::readCommand(const std::string& progId) {
+    GObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new((progId + ".desktop").c_str()));
+    if (!app.ptr && lower(progId) != progId)
+        app.ptr = g_desktop_app_info_new((lower(progId) + ".desktop").c_str());
+    if (!app.ptr)
+        return std::nullopt;
+    const char* exec = g_app_info_get_commandline(G_APP_INFO(app.ptr));
+    if (!exec)
+        return std::nullopt;
+    return openCommandFromExec(exec);
+}
+
+} // namespace zuvo

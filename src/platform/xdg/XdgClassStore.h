@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/core/ClassStore.h"
+
+#include <string>
+
+namespace zuvo {
+
+// The class store on the freedesktop association, in the user's own
+// folders. For a program identifier P (desktop entry p.desktop, p being P
+// in lower case) and its list type application/x-p-list:
+//   ".ext"                  the default application of the type that *.ext
+//                           files have ($XDG_CONFIG_HOME/mimeapps.list), as
+//                           a program identifier; writing it declares the
+//                           type with that glob ($XDG_DATA_HOME/mime/packages/p.xml)
+//   "P"                     the type's comment
+//   "P\DefaultIcon"         the type's icon under $XDG_DATA_HOME/icons/hicolor
+//                           ("file,index": index 1 the list-file icon, 0 the
+//                           application icon)
+//   "P\Shell\open\command"  the desktop entry's Exec=, read back into the
+//                           registry's form
+// Reads follow the XDG lookup order through GIO, so associations made
+// system-wide are seen too. The XDG variables are read once per process, on
+// first use. After each write the desktop's caches are refreshed with
+// update-mime-database and update-desktop-database where they exist.
+class XdgClassStore : public ClassStore {
+public:
+    XdgClassStore();
+
+    std::optional<std::string> readDefault(const std::string& key) override;
+    bool writeDefault(const std::string& key, const std::string& data) override;
+
+    // The folders written to.
+    const std::string& dataHome() const { return m_dataHome; }
+    const std::string& configHome() const { return m_configHome; }
+
+    // The list type of a program identifier, and the desktop entry's file.
+    static std::string typeOf(const std::string& progId);
+    std::string desktopFile(const std::string& progId) const;
+    std::string packageFile(const std::string& progId) const;
+    std::string typeIconFile(const std::string& progId) const;
+    std::string appIconFile(const std::string& progId) const;
+
+private:
+    bool writeExtension(const std::string& extension, const std::string& progId);
+    bool writeDescription(const std::string& progId, const std::string& description);
+    bool writeIcon(const std::string& progId, const std::string& iconData);
+    bool writeCommand(const std::string& progId, const std::string& command);
+    bool writePackage(const std::string& progId, const std::string& glob,
+                      const std::string& comment);
+    bool writeMimeApps(const std::string& type, const std::string& desktopId);
+
+    std::optional<std::string> readExtension(const std::string& extension);
+    std::optional<std::string> readDescription(const std::string& progId);
+    std::optional<std::string> readIcon(const std::string& progId);
+    std::optional<std::string> readCommand(const std::string& progId);
+
+    std::string m_dataHome;
+    std::string m_configHome;
+};
+
+} // namespace zuvo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace zuvo {
+
+class ClassStore;
+class MessageBox;
+
+// The Click handler of mnRegist: registers Zuvo at exePath as the program
+// that opens list files, and tells the user when that failed.
+void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
+                     const std::string& exePath);
+
+// The association step of the panel's load handler: runs the registration
+// when ".zvl" does not open with exactly exePath.
+void CheckAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
+                      const std::string& exePath);
+
+} // namespace zuvo

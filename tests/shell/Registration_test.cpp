@@ -1,0 +1,67 @@
+#include "shell/Registration.h"
+
+#include "shell/core/FakeClassStore.h"
+#include "shell/core/mdlRegist.h"
+#include "support/qt/FakeMessageBox.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace zuvo {
+namespace {
+
+using test::FakeClassStore;
+using test::FakeMessageBox;
+
+const std::string kExe = "/opt/zuvo/zuvo";
+
+TEST(RunRegistration, SucceedsSilently) {
+    FakeClassStore store;
+    FakeMessageBox box;
+    RunRegistration(store, box, nullptr, kExe);
+    EXPECT_EQ(store.writes.size(), 4u);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(GetOpenCommand(store, "zvl", ""), kExe);
+}
+
+TEST(RunRegistration, FailureShowsTheMessageOnceWithOk) {
+    FakeClassStore store;
+    store.refuse("Zuvo\\Shell\\open\\command");
+    FakeMessageBox box;
+    QWidget panel;
+    RunRegistration(store, box, &panel, kExe);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.last().text, QString::fromUtf8("関連付けに失敗しました。"));
+    EXPECT_EQ(box.last().title, "Zuvo");
+    EXPECT_EQ(box.last().buttons, MessageBox::Buttons::Ok);
+    EXPECT_EQ(box.last().parent, &panel);
+    EXPECT_EQ(store.writes.size(), 4u);
+}
+
+TEST(CheckAssociation, RegistersOnlyWhenTheCommandIsNotThisExecutable) {
+    FakeClassStore store;
+    FakeMessageBox box;
+    CheckAssociation(store, box, nullptr, kExe);
+    EXPECT_EQ(store.writes.size(), 4u);
+
+    store.writes.clear();
+    CheckAssociation(store, box, nullptr, kExe);
+    EXPECT_TRUE(store.writes.empty());
+
+    CheckAssociation(store, box, nullptr, "/elsewhere/zuvo");
+    EXPECT_EQ(store.writes.size(), 4u);
+    EXPECT_EQ(GetOpenCommand(store, "zvl", ""), "/elsewhere/zuvo");
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST(CheckAssociation, AFailedRegistrationIsShownAtEveryStart) {
+    FakeClassStore store;
+    store.refuse(".zvl");
+    FakeMessageBox box;
+    CheckAssociation(store, box, nullptr, kExe);
+    CheckAssociation(store, box, nullptr, kExe);
+    EXPECT_EQ(box.calls.size(), 2u);
+}
+
+} // namespace
+} // namespace zuvo
