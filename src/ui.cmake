@@ -41,7 +41,7 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main_ui.cpp)
 endif()
 
 # The About box's maker lines, and where the help page is installed.
-set(ZUVO_MAKER_NAME "Zuvo developers" CACHE STRING "Maker's name shown in the About box")
+set(ZUVO_MAKER_NAME "Zuvo team" CACHE STRING "Maker's name shown in the About box")
 set(ZUVO_MAKER_URL "https://example.org/zuvo" CACHE STRING "Maker's web address shown in the About box")
 set(ZUVO_MAKER_MAIL "zuvo@example.org" CACHE STRING "Maker's mail address shown in the About box")
 include(GNUInstallDirs)

@@ -4,6 +4,7 @@
 #include "dialogs/FileErrorText.h"
 #include "platform/FolderBrowser.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/Fonts.h"
 #include "playlist/ListFiles.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace zuvo {
 
@@ -42,10 +45,12 @@ frmFile::frmFile(AppState& state, MessageBox& box, FolderBrowser& browser, QWidg
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_state(state), m_box(box), m_browser(browser) {
     setWindowTitle(QStringLiteral("リストファイル保存"));
+    setFont(ZuvoFont(9, false));
     setFixedSize(4455 / 15, 1020 / 15);
 
     m_label1 = new QLabel(QStringLiteral("ファイル"), this);
     m_label1->setGeometry(twips(210, 300, 615, 180));
+    m_label1->resize(std::max(m_label1->width(), m_label1->sizeHint().width()), m_label1->height());
     m_txtFile = new QLineEdit(this);
     m_txtFile->setGeometry(twips(930, 240, 3195, 285));
     // Names are typed; a dropped path would only be refused for its folder part.

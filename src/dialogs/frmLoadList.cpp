@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "dialogs/FileErrorText.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/Fonts.h"
 #include "playlist/ListFiles.h"
 
 #include <QEvent>
@@ -65,6 +66,7 @@ frmLoadList::frmLoadList(AppState& state, MessageBox& box, std::function<void()>
       m_state(state), m_box(box), m_showData(std::move(showData)), m_owner(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("リスト読込"));
+    setFont(ZuvoFont(9, false));
     resize(3660 / 15, 3195 / 15);
     m_lstFile = new QListWidget(this);
     m_lstFile->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,6 +1,7 @@
 #include "shell/FAbout.h"
 
 #include "platform/ShellOpener.h"
+#include "platform/qt/Fonts.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace zuvo {
 
 namespace {
@@ -16,14 +19,6 @@ namespace {
 // Form geometry is laid out in twips, 15 to the logical pixel.
 QRect twips(int left, int top, int width, int height) {
     return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-QFont gothic(double pointSize) {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("IPAPGothic")});
-    font.setPointSizeF(pointSize);
-    return font;
 }
 
 QLabel* label(QWidget* parent, const QString& text, const QRect& at) {
@@ -38,7 +33,7 @@ void makeLink(QLabel* l) {
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
     l->setPalette(palette);
-    QFont font = gothic(9);
+    QFont font = ZuvoFont(9, false);
     font.setUnderline(true);
     l->setFont(font);
     l->setCursor(Qt::PointingHandCursor);
@@ -51,16 +46,21 @@ FAbout::FAbout(ShellOpener& opener, QWidget* owner)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_opener(opener) {
     setWindowTitle(QStringLiteral("ABOUT"));
+    setFont(ZuvoFont(9, false));
 
     m_label2 = label(this, QStringLiteral("Zuvo"), twips(1020, 420, 1215, 495));
-    m_label2->setFont(gothic(21.75));
+    m_label2->setFont(ZuvoFont(21.75, false));
     m_lblVer = label(this, QStringLiteral("Ver.1.00"), twips(2580, 600, 1215, 315));
-    m_lblVer->setFont(gothic(14.25));
+    m_lblVer->setFont(ZuvoFont(14.25, false));
     m_label1 = label(this, QString::fromUtf8(ZUVO_MAKER_NAME), twips(540, 1320, 1005, 180));
     m_label1->adjustSize();
     m_lblURL = label(this, QString::fromUtf8(ZUVO_MAKER_URL), twips(1740, 1320, 2655, 180));
     makeLink(m_lblURL);
     m_label4 = label(this, QStringLiteral("Mail me, Please!!"), twips(300, 1620, 1290, 180));
+    // Where the face is wider than the design's, grow leftwards, clear of the address.
+    if (const int wide = m_label4->sizeHint().width(); wide > m_label4->width())
+        m_label4->setGeometry(std::max(0, m_label4->geometry().right() + 1 - wide), m_label4->y(),
+                              wide, m_label4->height());
     m_lblMail = label(this, QString::fromUtf8(ZUVO_MAKER_MAIL), twips(1740, 1620, 1650, 180));
     makeLink(m_lblMail);
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
