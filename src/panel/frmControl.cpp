@@ -1,0 +1,816 @@
+#include "panel/frmControl.h"
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "dialogs/frmFile.h"
+#include "dialogs/frmLoadList.h"
+#include "panel/BarFrame.h"
+#include "panel/BarScale.h"
+#include "panel/ClickLabel.h"
+#include "panel/DisplayName.h"
+#include "panel/PanelArt.h"
+#include "panel/PanelButton.h"
+#include "panel/PlaylistModel.h"
+#include "panel/Twips.h"
+#include "platform/SoundDevice.h"
+#include "platform/qt/Fonts.h"
+#include "platform/xdg/ZuvoIcons.h"
+#include "playback/Transport.h"
+#include "playback/frmScreen.h"
+#include "shell/FAbout.h"
+#include "shell/Help.h"
+#include "shell/Registration.h"
+#include "shell/core/mdlRegist.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace zuvo {
+
+namespace {
+
+// The border the panel draws around its client area.
+constexpr int kBorder = 1;
+// Outer size after load, in twips.
+constexpr int kOuterWidth = 2990;
+constexpr int kOuterHeight = 4252;
+
+// &H00BBGGRR& values of the form, as red, green, blue.
+const QColor kBackColour(0x80, 0x80, 0xFF);   // &H00FF8080&
+const QColor kListBack(0x00, 0x00, 0x00);     // &H00000000&
+const QColor kListFore(0x00, 0xFF, 0x00);     // &H0000FF00&
+const QColor kPositionBlue(0x00, 0x00, 0xFF); // &H00FF0000&
+const QColor kVolumeYellow(0xFF, 0xFF, 0x00); // &H0000FFFF&
+const QColor kButtonSilver(0xC0, 0xC0, 0xC0); // &H00C0C0C0&
+const QColor kLabelRed(0xFF, 0x00, 0x00);     // &H000000FF&
+
+QString rowText(const std::string& name) {
+    // Bytes that are not UTF-8 show as replacement marks; the entry keeps them.
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The path bytes of a local file URL, exactly as the URL encodes them; false
+// for any other URL.
+bool localPath(const QUrl& url, std::string& path) {
+    if (!url.isValid() || url.scheme() != QLatin1String("file"))
+        return false;
+    const QString host = url.host();
+    if (!host.isEmpty() && host != QLatin1String("localhost"))
+        return false;
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    path = QByteArray::fromPercentEncoding(encoded).toStdString();
+    return !path.empty();
+}
+
+// A control's place in the window for its place in the client area.
+QRect twipRect(int left, int top, int width, int height) {
+    return QRect(kBorder + Twips::toPixels(left), kBorder + Twips::toPixels(top),
+                 Twips::toPixels(width), Twips::toPixels(height));
+}
+
+uint32_t clockSeed() {
+    return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+} // namespace
+
+frmControl::frmControl(AppState& state, PanelServices services)
+    : QWidget(nullptr, Qt::Window), m_state(state), m_services(std::move(services)),
+      m_seedSource(clockSeed) {
+    setWindowTitle(QStringLiteral("Zuvo"));
+    setWindowIcon(QIcon(QPixmap(appIconXpm())));
+    // The client area at design; the load handler gives the outer size.
+    resize(2940 / TwipsPerPixel + 2 * kBorder, 4215 / TwipsPerPixel + 2 * kBorder);
+    buildControls();
+    buildMenus();
+
+    m_screens = std::make_unique<ScreenHolder>(m_state, *this, m_services.playerFactory);
+    m_transport = std::make_unique<Transport>(m_state, *this, *m_screens);
+    connect(m_cmdPlay, &QAbstractButton::clicked, m_transport.get(), &Transport::Play);
+    connect(m_cmdForward, &QAbstractButton::clicked, m_transport.get(), &Transport::Next);
+    connect(m_cmdReverse, &QAbstractButton::clicked, m_transport.get(), &Transport::Previous);
+    connect(m_cmdShuffle, &QAbstractButton::clicked, m_transport.get(), &Transport::Stop);
+    connect(m_list1, &QAbstractItemView::doubleClicked, m_transport.get(),
+            &Transport::ListDblClick);
+}
+
+frmControl::~frmControl() {
+    // The transport and the video window refer to the panel; they go first.
+    m_transport.reset();
+    m_screens.reset();
+}
+
+void frmControl::place(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(twipRect(left, top, width, height));
+}
+
+void frmControl::placeAutoSize(QWidget* control, int left, int top) {
+    control->adjustSize();
+    control->move(kBorder + Twips::toPixels(left), kBorder + Twips::toPixels(top));
+}
+
+void frmControl::buildControls() {
+    const QFont listFont = ZuvoFont(9, false);
+
+    m_rows = new PlaylistModel(this);
+    m_list1 = new QListView(this);
+    m_list1->setObjectName(QStringLiteral("list1"));
+    m_list1->setModel(m_rows);
+    m_list1->setUniformItemSizes(true);
+    m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list1->setFont(listFont);
+    QPalette pal = m_list1->palette();
+    pal.setColor(QPalette::Base, kListBack);
+    pal.setColor(QPalette::Text, kListFore);
+    pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    m_list1->setPalette(pal);
+    m_list1->setDragDropMode(QAbstractItemView::DropOnly);
+    m_list1->viewport()->setAcceptDrops(true);
+    m_list1->installEventFilter(this);
+    m_list1->viewport()->installEventFilter(this);
+    place(m_list1, 60, 300, 2655, 3300);
+
+    m_picPosition = new BarFrame(this);
+    m_picPosition->setObjectName(QStringLiteral("picPosition"));
+    m_picPosition->setGeometry(twipRect(60, 3660, 2655, 135));
+    m_picPosition->label()->setObjectName(QStringLiteral("lblPosition"));
+    m_picPosition->setLabelColour(kPositionBlue);
+    m_picPosition->label()->setGeometry(0, 0, Twips::toPixels(1215), Twips::toPixels(1035));
+    connect(m_picPosition, &BarFrame::mouseDown, this, [this](int button, float x, float) {
+        if (button == 1)
+            SeekToBar(x);
+    });
+    connect(m_picPosition, &BarFrame::mouseMove, this, [this](int button, float x, float) {
+        if (button == 1)
+            SeekToBar(x);
+    });
+
+    m_picVolumeFrm = new BarFrame(this);
+    m_picVolumeFrm->setObjectName(QStringLiteral("picVolumeFrm"));
+    m_picVolumeFrm->setGeometry(twipRect(2740, 300, 135, 3855));
+    m_picVolumeFrm->label()->setObjectName(QStringLiteral("lblVolume"));
+    m_picVolumeFrm->setLabelColour(kVolumeYellow);
+    m_picVolumeFrm->label()->setGeometry(0, 0, Twips::toPixels(195), Twips::toPixels(3795));
+    connect(m_picVolumeFrm, &BarFrame::mouseDown, this, [this](int button, float, float y) {
+        if (button == 1)
+            SetVolumeBar(y);
+    });
+    connect(m_picVolumeFrm, &BarFrame::mouseMove, this, [this](int button, float, float y) {
+        if (button == 1)
+            SetVolumeBar(y);
+    });
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer1, &QTimer::timeout, this, &frmControl::Timer1_Timer);
+
+    const QFont buttonFont = ZuvoFont(9, false);
+    auto button = [&](PanelButton*& b, const char* name, int left, const QString& caption,
+                      const QPixmap& picture, bool silver) {
+        b = new PanelButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(buttonFont);
+        b->setText(caption);
+        if (!picture.isNull())
+            b->setPicture(picture);
+        if (silver)
+            b->setFaceColour(kButtonSilver);
+        place(b, left, 3870, 375, 285);
+    };
+    button(m_cmdReverse, "cmdReverse", 60, QString(), PanelArt::reversePicture(), true);
+    button(m_cmdShuffle, "cmdShuffle", 420, QStringLiteral("■"), QPixmap(), false);
+    button(m_cmdPlay, "cmdPlay", 780, QString(), PanelArt::playPicture(), true);
+    button(m_cmdForward, "cmdForward", 1140, QString(), PanelArt::forwardPicture(), true);
+    button(m_cmdDel, "cmdDel", 1620, QStringLiteral("×"), QPixmap(), false);
+    button(m_cmdDown, "cmdDown", 1980, QStringLiteral("▽"), QPixmap(), false);
+    button(m_cmdUp, "cmdUp", 2340, QStringLiteral("△"), QPixmap(), true);
+    connect(m_cmdDel, &QAbstractButton::clicked, this, &frmControl::cmdDel_Click);
+    connect(m_cmdDown, &QAbstractButton::clicked, this, &frmControl::cmdDown_Click);
+    connect(m_cmdUp, &QAbstractButton::clicked, this, &frmControl::cmdUp_Click);
+
+    const QFont labelFont = ZuvoFont(14.25, true);
+    auto label = [&](ClickLabel*& l, const char* name, const QString& caption) {
+        l = new ClickLabel(caption, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(labelFont);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, kLabelRed);
+        l->setPalette(lp);
+    };
+    label(m_lblCustom, "lblCustom", QStringLiteral("！"));
+    placeAutoSize(m_lblCustom, 1920, 30);
+    label(m_lblHelp, "lblHelp", QStringLiteral("?"));
+    placeAutoSize(m_lblHelp, 2220, 30);
+    label(m_lblMin, "lblMin", QStringLiteral("-"));
+    placeAutoSize(m_lblMin, 2460, 90);
+    label(m_lblEnd, "lblEnd", QStringLiteral("×"));
+    place(m_lblEnd, 2640, 30, 315, 285);
+    connect(m_lblCustom, &ClickLabel::clicked, this, &frmControl::lblCustom_Click);
+    connect(m_lblHelp, &ClickLabel::clicked, this, &frmControl::lblHelp_Click);
+    connect(m_lblMin, &ClickLabel::clicked, this, &frmControl::lblMin_Click);
+    connect(m_lblEnd, &ClickLabel::clicked, this, &frmControl::lblEnd_Click);
+}
+
+QAction* frmControl::addItem(QMenu* menu, const char* name, const QString& caption,
+                             void (frmControl::*handler)(), bool checkable) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(checkable);
+    if (handler)
+        connect(item, &QAction::triggered, this, handler);
+    return item;
+}
+
+void frmControl::buildMenus() {
+    m_mnpopup = new QMenu(QStringLiteral("list1"), this);
+    m_mnpopup->setObjectName(QStringLiteral("mnpopup"));
+    addItem(m_mnpopup, "mnShuffleList", QStringLiteral("シャッフル"),
+            &frmControl::mnShuffleList_Click);
+    addItem(m_mnpopup, "mnMoveToTop", QStringLiteral("最も上に移動"),
+            &frmControl::mnMoveToTop_Click);
+    addItem(m_mnpopup, "mnMoveToBottom", QStringLiteral("最も下に移動"),
+            &frmControl::mnMoveToBottom_Click);
+    addItem(m_mnpopup, "mnDel", QStringLiteral("消去"), &frmControl::mnDel_Click);
+
+    m_mnpopupHelp = new QMenu(QStringLiteral("help"), this);
+    m_mnpopupHelp->setObjectName(QStringLiteral("mnpopupHelp"));
+    addItem(m_mnpopupHelp, "mnHelp", QStringLiteral("ヘルプ"), &frmControl::mnHelp_Click);
+    addItem(m_mnpopupHelp, "mnAbout", QStringLiteral("Zuvoについて"), &frmControl::mnAbout_Click);
+
+    m_mnPopupCustom = new QMenu(QStringLiteral("Custom"), this);
+    m_mnPopupCustom->setObjectName(QStringLiteral("mnPopupCustom"));
+    addItem(m_mnPopupCustom, "mnCaption", QStringLiteral("タイトルバーを表示する"),
+            &frmControl::mnCaption_Click, true);
+    addItem(m_mnPopupCustom, "mnTopMost", QStringLiteral("常にTOPに表示する"),
+            &frmControl::mnTopMost_Click, true);
+    addItem(m_mnPopupCustom, "mnDispSize", QStringLiteral("シングルサイズに戻す"),
+            &frmControl::mnDispSize_Click, true);
+    addItem(m_mnPopupCustom, "mnExtension", QStringLiteral("拡張子を表示する"),
+            &frmControl::mnExtension_Click, true);
+    addItem(m_mnPopupCustom, "mnTracker", QStringLiteral("トラッカーを表示する"),
+            &frmControl::mnTracker_Click, true)
+        ->setVisible(false);
+    addItem(m_mnPopupCustom, "mnMute", QStringLiteral("消音"), &frmControl::mnMute_Click, true);
+    m_mnPopupCustom->addSeparator()->setObjectName(QStringLiteral("mn0"));
+    addItem(m_mnPopupCustom, "mnDefAll", QStringLiteral("リストを全て消去"),
+            &frmControl::mnDefAll_Click);
+    m_mnPopupCustom->addSeparator()->setObjectName(QStringLiteral("mn1"));
+    addItem(m_mnPopupCustom, "mnLoad", QStringLiteral("ファイル読込"), &frmControl::mnLoad_Click);
+    addItem(m_mnPopupCustom, "mnSave", QStringLiteral("ファイル保存"), &frmControl::mnSave_Click);
+    addItem(m_mnPopupCustom, "mnRegist", QStringLiteral("関連付ける"), &frmControl::mnRegist_Click)
+        ->setVisible(false);
+}
+
+QAction* frmControl::menuItem(const QString& name) const {
+    for (QMenu* menu : {m_mnpopup, m_mnpopupHelp, m_mnPopupCustom})
+        for (QAction* item : menu->actions())
+            if (item->objectName() == name)
+                return item;
+    return nullptr;
+}
+
+bool frmControl::isChecked(const char* name) const {
+    const QAction* item = menuItem(QString::fromLatin1(name));
+    return item && item->isChecked();
+}
+
+QWidget* frmControl::lblPosition() const {
+    return m_picPosition->label();
+}
+
+QWidget* frmControl::lblVolume() const {
+    return m_picVolumeFrm->label();
+}
+
+// ---------------------------------------------------------------------------
+// Load, ShowData, display names
+
+void frmControl::ShowPanel() {
+    if (!m_loaded)
+        Load();
+    show();
+}
+
+void frmControl::Load() {
+    m_loaded = true;
+    // 1. An empty position bar.
+    setPositionWidth(0);
+    // 2. The three menus exist only to pop up.
+    for (QMenu* menu : {m_mnpopup, m_mnpopupHelp, m_mnPopupCustom})
+        menu->menuAction()->setVisible(false);
+    // 3. The check marks, all before the video window is first touched.
+    const Options o = ReadOptions(m_state);
+    menuItem(QStringLiteral("mnDispSize"))->setChecked(o.RepairToSingleSize);
+    menuItem(QStringLiteral("mnExtension"))->setChecked(o.ShowExtension);
+    menuItem(QStringLiteral("mnTracker"))->setChecked(o.ShowTracker);
+    menuItem(QStringLiteral("mnMute"))->setChecked(o.Mute);
+    menuItem(QStringLiteral("mnTopMost"))->setChecked(o.TopMost);
+    menuItem(QStringLiteral("mnCaption"))->setChecked(o.Caption);
+    // 4. Register the list files again unless they open with this program.
+    if (!associationMatches())
+        mnRegist_Click();
+    // 5. The outer size: Height, then Width.
+    resize(width(), Twips::toPixels(kOuterHeight));
+    resize(Twips::toPixels(kOuterWidth), height());
+    // 6. No title bar; the panel draws its one-pixel border.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // 7. The volume bar from the device.
+    initVolumeBar();
+    // 8. The player's options; this first touch makes the video window, hidden.
+    m_screens->Player().SetShowTracker(isChecked("mnTracker"));
+    m_screens->Player().SetMute(isChecked("mnMute"));
+    // 9. The rows.
+    ShowData();
+}
+
+bool frmControl::associationMatches() {
+    return GetOpenCommand(m_services.classes, "zvl", "") == m_state.Paths().exePath;
+}
+
+void frmControl::ShowData() {
+    QVector<QString> rows;
+    if (const colFiles* files = m_state.FilesIfAny()) {
+        rows.reserve(files->Count());
+        for (const clsFile& entry : *files)
+            rows.push_back(rowText(DisplayNameFromPath(entry.sFile, isChecked("mnExtension"))));
+    }
+    m_rows->setRows(std::move(rows));
+    SetListIndex(-1);
+}
+
+// ---------------------------------------------------------------------------
+// The list's interface
+
+int16_t frmControl::ListIndex() const {
+    const QModelIndex current = m_list1->selectionModel()->currentIndex();
+    if (!current.isValid() || !m_list1->selectionModel()->isSelected(current))
+        return -1;
+    return static_cast<int16_t>(current.row());
+}
+
+void frmControl::SetListIndex(int16_t index) {
+    QItemSelectionModel* selection = m_list1->selectionModel();
+    if (index < 0 || index >= m_rows->count()) {
+        selection->clearSelection();
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        return;
+    }
+    const QModelIndex at = m_rows->index(index);
+    selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    m_list1->scrollTo(at);
+}
+
+int32_t frmControl::ListCount() const {
+    return m_rows->count();
+}
+
+QString frmControl::ListText(int32_t row) const {
+    return row >= 0 && row < m_rows->count() ? m_rows->text(row) : QString();
+}
+
+bool frmControl::selectable(int row) const {
+    return row >= 0 && row < m_rows->count() && row <= PlaylistModel::LastSelectableRow;
+}
+
+int frmControl::lastSelectableRow() const {
+    return std::min(m_rows->count() - 1, int(PlaylistModel::LastSelectableRow));
+}
+
+void frmControl::SetTimerInterval(int milliseconds) {
+    if (milliseconds <= 0)
+        m_timer1->stop();
+    else
+        m_timer1->start(milliseconds);
+}
+
+Options frmControl::CheckedOptions() const {
+    Options o;
+    o.ShowExtension = isChecked("mnExtension");
+    o.RepairToSingleSize = isChecked("mnDispSize");
+    o.ShowTracker = isChecked("mnTracker");
+    o.Mute = isChecked("mnMute");
+    o.TopMost = isChecked("mnTopMost");
+    o.Caption = isChecked("mnCaption");
+    return o;
+}
+
+void frmControl::PressPlay() {
+    m_cmdPlay->click();
+}
+
+void frmControl::setShuffleSeedSource(std::function<uint32_t()> source) {
+    m_seedSource = source ? std::move(source) : std::function<uint32_t()>(clockSeed);
+}
+
+// ---------------------------------------------------------------------------
+// Editing. Each command changes the playlist first and the rows only when
+// the playlist took the change, so row i always shows entry i.
+
+void frmControl::cmdDel_Click() {
+    const int count = m_rows->count();
+    if (count == 0)
+        return;
+    if (ListIndex() < 0)
+        SetListIndex(0);
+    const int s = ListIndex();
+    if (s < 0 || !m_state.Files().Remove(static_cast<int16_t>(s)))
+        return;
+    m_rows->remove(s);
+    const int remaining = m_rows->count();
+    if (remaining == 0)
+        SetListIndex(-1);
+    else
+        SetListIndex(static_cast<int16_t>(s < remaining ? s : remaining - 1));
+}
+
+void frmControl::cmdUp_Click() {
+    const int i = ListIndex();
+    if (i <= 0 || i >= m_rows->count())
+        return;
+    if (!m_state.Files().SwapItem(static_cast<int16_t>(i), static_cast<int16_t>(i - 1)))
+        return;
+    m_rows->swap(i, i - 1);
+    SetListIndex(static_cast<int16_t>(i - 1));
+}
+
+void frmControl::cmdDown_Click() {
+    const int i = ListIndex();
+    if (i < 0 || i >= m_rows->count() - 1)
+        return;
+    if (!m_state.Files().SwapItem(static_cast<int16_t>(i), static_cast<int16_t>(i + 1)))
+        return;
+    m_rows->swap(i, i + 1);
+    SetListIndex(static_cast<int16_t>(i + 1));
+}
+
+void frmControl::mnMoveToTop_Click() {
+    const int i = ListIndex();
+    if (m_rows->count() == 0 || i < 0)
+        return;
+    colFiles& files = m_state.Files();
+    const clsFile* entry = files.Item(static_cast<int16_t>(i));
+    if (!entry)
+        return;
+    const std::string path = entry->sFile;
+    files.Remove(static_cast<int16_t>(i));
+    // A position names an existing entry: on the list the one entry left
+    // empty, putting it back first means appending it.
+    if (!files.Add(path, 0))
+        files.Add(path, -1);
+    m_rows->rotateToTop(i);
+    SetListIndex(static_cast<int16_t>(i));
+}
+
+void frmControl::mnMoveToBottom_Click() {
+    const int i = ListIndex();
+    if (m_rows->count() == 0 || i < 0)
+        return;
+    colFiles& files = m_state.Files();
+    const clsFile* entry = files.Item(static_cast<int16_t>(i));
+    if (!entry)
+        return;
+    const std::string path = entry->sFile;
+    files.Remove(static_cast<int16_t>(i));
+    files.Add(path, -1);
+    m_rows->rotateToBottom(i);
+    SetListIndex(static_cast<int16_t>(i));
+}
+
+void frmControl::mnShuffleList_Click() {
+    std::mt19937 random(m_seedSource());
+    // Only rows a 16-bit position reaches take part.
+    const int n = std::min(m_rows->count(), int(PlaylistModel::LastSelectableRow) + 1);
+    if (n == 0)
+        return;
+    const int selected = ListIndex();
+    colFiles& files = m_state.Files();
+    for (int i = 0; i < n; ++i) {
+        // r uniform in [0, 1) in single precision; j never reaches n - 1.
+        const float r = static_cast<float>(random() >> 8) * (1.0f / 16777216.0f);
+        const int j = static_cast<int>(std::floor(double(n - 1) * double(r)));
+        m_rows->swapQuietly(i, j);
+        files.SwapItem(static_cast<int16_t>(j), static_cast<int16_t>(i));
+    }
+    m_rows->announce(0, n - 1);
+    SetListIndex(static_cast<int16_t>(selected));
+}
+
+void frmControl::mnDel_Click() {
+    const int i = ListIndex();
+    if (i >= 0 && i < m_rows->count())
+        m_cmdDel->click();
+}
+
+void frmControl::mnDefAll_Click() {
+    m_state.Files().Clear();
+    m_rows->clear();
+}
+
+bool frmControl::list1_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (ListIndex() < 0)
+        return false;
+    if (key == Qt::Key_Delete) {
+        m_cmdDel->click();
+        return true;
+    }
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    // The list's own step for the bare key follows each command, as the list
+    // box would take it after the handler.
+    auto step = [this](int delta) {
+        const int next = ListIndex() + delta;
+        if (selectable(next))
+            SetListIndex(static_cast<int16_t>(next));
+    };
+    switch (key) {
+    case Qt::Key_Up:
+        m_cmdUp->click();
+        if (ListIndex() != m_rows->count() - 1)
+            step(+1);
+        step(-1);
+        return true;
+    case Qt::Key_Down:
+        m_cmdDown->click();
+        if (ListIndex() != 0)
+            step(-1);
+        step(+1);
+        return true;
+    case Qt::Key_Home:
+        mnMoveToTop_Click();
+        SetListIndex(0);
+        return true;
+    case Qt::Key_End:
+        mnMoveToBottom_Click();
+        SetListIndex(static_cast<int16_t>(lastSelectableRow()));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmControl::list1_RightClick(const QPoint& at, const QPoint& global) {
+    const QModelIndex hit = m_list1->indexAt(at);
+    if (!hit.isValid() || !selectable(hit.row()))
+        return;
+    SetListIndex(static_cast<int16_t>(hit.row()));
+    m_mnpopup->popup(global);
+}
+
+void frmControl::list1_OLEDragDrop(const QList<QUrl>& urls) {
+    const bool showExtension = isChecked("mnExtension");
+    QVector<QString> added;
+    colFiles& files = m_state.Files();
+    for (const QUrl& url : urls) {
+        std::string path;
+        if (!localPath(url, path))
+            continue;
+        if (m_rows->count() + added.size() > DropRowLimit)
+            break;
+        files.Add(path, -1);
+        added.push_back(rowText(DisplayNameFromFileSystem(path, showExtension)));
+    }
+    m_rows->append(added);
+}
+
+// ---------------------------------------------------------------------------
+// Option toggles and the other menu items
+
+void frmControl::mnCaption_Click() {
+    m_screens->Get().EnableCaption();
+}
+
+void frmControl::mnTopMost_Click() {
+    m_screens->Get().SetZOrder();
+}
+
+void frmControl::mnDispSize_Click() {
+    // Takes effect at the next start of playback.
+}
+
+void frmControl::mnExtension_Click() {
+    QVector<QString> rows;
+    if (const colFiles* files = m_state.FilesIfAny()) {
+        const bool showExtension = isChecked("mnExtension");
+        rows.reserve(files->Count());
+        for (const clsFile& entry : *files)
+            rows.push_back(rowText(DisplayNameFromFileSystem(entry.sFile, showExtension)));
+    }
+    m_rows->setRows(std::move(rows));
+    SetListIndex(-1);
+}
+
+void frmControl::mnTracker_Click() {
+    m_screens->Player().SetShowTracker(isChecked("mnTracker"));
+}
+
+void frmControl::mnMute_Click() {
+    m_screens->Player().SetMute(isChecked("mnMute"));
+}
+
+void frmControl::mnLoad_Click() {
+    frmLoadList::ShowFor(
+        m_state, m_services.messages, [this] { ShowData(); }, this);
+}
+
+void frmControl::mnSave_Click() {
+    frmFile dialog(m_state, m_services.messages, m_services.folders, this);
+    dialog.exec();
+}
+
+void frmControl::mnAbout_Click() {
+    FAbout about(m_services.opener, this);
+    about.exec();
+}
+
+void frmControl::mnHelp_Click() {
+    OpenHelp(m_services.opener, m_state.Paths().exeFolder);
+}
+
+void frmControl::mnRegist_Click() {
+    RunRegistration(m_services.classes, m_services.messages, this, m_state.Paths().exePath);
+}
+
+// ---------------------------------------------------------------------------
+// The title-bar labels and moving the window
+
+void frmControl::lblCustom_Click() {
+    m_mnPopupCustom->popup(QCursor::pos());
+}
+
+void frmControl::lblHelp_Click() {
+    m_mnpopupHelp->popup(QCursor::pos());
+}
+
+void frmControl::lblMin_Click() {
+    showMinimized();
+}
+
+void frmControl::lblEnd_Click() {
+    QuitHooks hooks;
+    hooks.restoreWndProc = [this] { m_screens->RestoreWndProc(); };
+    hooks.options = [this] { return CheckedOptions(); };
+    hooks.endProcess = m_services.endProcess;
+    QuitApp(m_state, hooks);
+}
+
+void frmControl::mousePressEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    QWindow* window = windowHandle();
+    m_manualMove = !(window && window->startSystemMove());
+    m_moveOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void frmControl::mouseMoveEvent(QMouseEvent* event) {
+    if (m_manualMove && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_moveOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void frmControl::mouseReleaseEvent(QMouseEvent* event) {
+    m_manualMove = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void frmControl::paintEvent(QPaintEvent*) {
+    static const QPixmap background = PanelArt::background();
+    QPainter p(this);
+    p.fillRect(rect(), kBackColour);
+    p.drawPixmap(kBorder, kBorder, background);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// ---------------------------------------------------------------------------
+// The list's events
+
+bool frmControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        return list1_KeyDown(key->key(), key->modifiers());
+    }
+    if (watched != m_list1->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        list1_RightClick(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->mimeData() && drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData() && drop->mimeData()->hasUrls()) {
+            list1_OLEDragDrop(drop->mimeData()->urls());
+            drop->acceptProposedAction();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bars
+
+float frmControl::lblPositionWidth() const {
+    return Twips::fromPixels(lblPosition()->width());
+}
+
+float frmControl::lblVolumeTop() const {
+    return Twips::fromPixels(lblVolume()->y());
+}
+
+void frmControl::setPositionWidth(float twips) {
+    QWidget* label = lblPosition();
+    label->resize(std::max(0, Twips::toPixels(twips)), label->height());
+}
+
+void frmControl::setVolumeTop(float twips) {
+    QWidget* label = lblVolume();
+    label->move(label->x(), Twips::toPixels(twips));
+}
+
+void frmControl::Timer1_Timer() {
+    MediaPlayer& player = m_screens->Player();
+    const double p = player.CurrentPosition();
+    if (p < 0) {
+        SetTimerInterval(0);
+        return;
+    }
+    float width = 0;
+    // A medium of no length leaves the bar where it is.
+    if (BarScale::positionWidth(p, player.Duration(), PositionFrameWidth, width))
+        setPositionWidth(width);
+}
+
+void frmControl::SeekToBar(float& x) {
+    x = std::clamp(x, 0.0f, PositionFrameWidth);
+    setPositionWidth(x);
+    MediaPlayer& player = m_screens->Player();
+    if (player.CurrentPosition() < 0) {
+        SetTimerInterval(0);
+        return;
+    }
+    player.SetCurrentPosition(
+        BarScale::seekPosition(player.Duration(), lblPositionWidth(), PositionFrameWidth));
+}
+
+void frmControl::SetVolumeBar(float& top) {
+    top = std::clamp(top, 0.0f, VolumeFrameHeight);
+    setVolumeTop(top);
+    const float t = lblVolumeTop();
+    const int v = BarScale::levelFromTop(t, VolumeFrameHeight);
+    m_services.sound.SetVolume(BarScale::volumeWord(v));
+    const BarScale::Rgb c = BarScale::colourFor(v);
+    m_picVolumeFrm->setLabelColour(QColor(c.red, c.green, c.blue));
+}
+
+void frmControl::initVolumeBar() {
+    // No device answers: the word stays 0, a silent bar, and nothing is written.
+    uint32_t word = 0;
+    m_services.sound.GetVolume(word);
+    const int level = BarScale::levelFromWord(word);
+    setVolumeTop(BarScale::topFromLevel(level, VolumeFrameHeight));
+    float top = lblVolumeTop();
+    SetVolumeBar(top);
+}
+
+} // namespace zuvo

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "panel/PanelServices.h"
+#include "playback/PanelPort.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QListView;
+class QMenu;
+class QTimer;
+class QUrl;
+
+namespace zuvo {
+
+class AppState;
+class BarFrame;
+class ClickLabel;
+class PanelButton;
+class PlaylistModel;
+class Transport;
+
+// The control panel: the playlist view, the transport and editing buttons,
+// the position and volume bars, four red labels in place of a title bar, and
+// three pop-up menus holding the six option check marks. Geometry is in
+// twips, 15 to a pixel, relative to the client area inside the one-pixel
+// border the panel draws itself.
+class frmControl : public QWidget, public PanelPort {
+    Q_OBJECT
+public:
+    static constexpr int TwipsPerPixel = 15;
+    // Design sizes of the two bar frames, the lengths their values scale to.
+    static constexpr float PositionFrameWidth = 2655.0f;
+    static constexpr float VolumeFrameHeight = 3855.0f;
+    // Drops add files only while the list holds at most this many rows.
+    static constexpr int DropRowLimit = 1000;
+
+    frmControl(AppState& state, PanelServices services);
+    ~frmControl() override;
+
+    // Runs the load handler once, then shows the window.
+    void ShowPanel();
+    // The load handler.
+    void Load();
+    // Rebuilds the list from the playlist, names from the path text; no
+    // selection afterwards.
+    void ShowData();
+
+    // PanelPort.
+    int16_t ListIndex() const override;
+    void SetListIndex(int16_t index) override;
+    int32_t ListCount() const override;
+    QString ListText(int32_t row) const override;
+    void SetTimerInterval(int milliseconds) override;
+    bool PanelVisible() const override { return isVisible(); }
+    void SetPanelVisible(bool visible) override { setVisible(visible); }
+    Options CheckedOptions() const override;
+    void PressPlay() override;
+    QWidget* PanelWidget() override { return this; }
+
+    // The seed of the shuffle's generator; the clock unless a test sets one.
+    void setShuffleSeedSource(std::function<uint32_t()> source);
+
+    // Controls, for the program's other windows and for tests.
+    QListView* list1() const { return m_list1; }
+    PlaylistModel* rows() const { return m_rows; }
+    BarFrame* picPosition() const { return m_picPosition; }
+    BarFrame* picVolumeFrm() const { return m_picVolumeFrm; }
+    QWidget* lblPosition() const;
+    QWidget* lblVolume() const;
+    QTimer* Timer1() const { return m_timer1; }
+    PanelButton* cmdReverse() const { return m_cmdReverse; }
+    PanelButton* cmdShuffle() const { return m_cmdShuffle; }
+    PanelButton* cmdPlay() const { return m_cmdPlay; }
+    PanelButton* cmdForward() const { return m_cmdForward; }
+    PanelButton* cmdDel() const { return m_cmdDel; }
+    PanelButton* cmdDown() const { return m_cmdDown; }
+    PanelButton* cmdUp() const { return m_cmdUp; }
+    ClickLabel* lblCustom() const { return m_lblCustom; }
+    ClickLabel* lblHelp() const { return m_lblHelp; }
+    ClickLabel* lblMin() const { return m_lblMin; }
+    ClickLabel* lblEnd() const { return m_lblEnd; }
+    QMenu* mnpopup() const { return m_mnpopup; }
+    QMenu* mnpopupHelp() const { return m_mnpopupHelp; }
+    QMenu* mnPopupCustom() const { return m_mnPopupCustom; }
+    // A menu item by its name ("mnCaption", "mnDefAll", ...), or nullptr.
+    QAction* menuItem(const QString& name) const;
+    ScreenHolder& screens() { return *m_screens; }
+    Transport& transport() { return *m_transport; }
+
+    // The bars' values in twips, as the controls hold them.
+    float lblPositionWidth() const;
+    float lblVolumeTop() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+                     void (frmControl::*handler)(), bool checkable = false);
+    void place(QWidget* control, int left, int top, int width, int height);
+    void placeAutoSize(QWidget* control, int left, int top);
+
+    // Part of the load handler.
+    bool associationMatches();
+    void initVolumeBar();
+
+    // Editing.
+    void cmdDel_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void mnMoveToTop_Click();
+    void mnMoveToBottom_Click();
+    void mnShuffleList_Click();
+    void mnDel_Click();
+    void mnDefAll_Click();
+    bool list1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void list1_RightClick(const QPoint& at, const QPoint& global);
+    void list1_OLEDragDrop(const QList<QUrl>& urls);
+
+    // Option toggles and the other menu items.
+    void mnCaption_Click();
+    void mnTopMost_Click();
+    void mnDispSize_Click();
+    void mnExtension_Click();
+    void mnTracker_Click();
+    void mnMute_Click();
+    void mnLoad_Click();
+    void mnSave_Click();
+    void mnAbout_Click();
+    void mnHelp_Click();
+    void mnRegist_Click();
+
+    // Title-bar labels.
+    void lblCustom_Click();
+    void lblHelp_Click();
+    void lblMin_Click();
+    void lblEnd_Click();
+
+    // Bars.
+    void SeekToBar(float& x);
+    void SetVolumeBar(float& top);
+    void Timer1_Timer();
+    void setPositionWidth(float twips);
+    void setVolumeTop(float twips);
+
+    bool isChecked(const char* name) const;
+    bool selectable(int row) const;
+    int lastSelectableRow() const;
+
+    AppState& m_state;
+    PanelServices m_services;
+    std::unique_ptr<ScreenHolder> m_screens;
+    std::unique_ptr<Transport> m_transport;
+    std::function<uint32_t()> m_seedSource;
+    bool m_loaded = false;
+
+    QListView* m_list1 = nullptr;
+    PlaylistModel* m_rows = nullptr;
+    BarFrame* m_picPosition = nullptr;
+    BarFrame* m_picVolumeFrm = nullptr;
+    QTimer* m_timer1 = nullptr;
+    PanelButton* m_cmdReverse = nullptr;
+    PanelButton* m_cmdShuffle = nullptr;
+    PanelButton* m_cmdPlay = nullptr;
+    PanelButton* m_cmdForward = nullptr;
+    PanelButton* m_cmdDel = nullptr;
+    PanelButton* m_cmdDown = nullptr;
+    PanelButton* m_cmdUp = nullptr;
+    ClickLabel* m_lblCustom = nullptr;
+    ClickLabel* m_lblHelp = nullptr;
+    ClickLabel* m_lblMin = nullptr;
+    ClickLabel* m_lblEnd = nullptr;
+    QMenu* m_mnpopup = nullptr;
+    QMenu* m_mnpopupHelp = nullptr;
+    QMenu* m_mnPopupCustom = nullptr;
+
+    // Moving by the background where the window manager does not do it.
+    bool m_manualMove = false;
+    QPoint m_moveOffset;
+};
+
+} // namespace zuvo

@@ -1,0 +1,177 @@
+#include "PanelFixture.h"
+
+#include "panel/BarFrame.h"
+#include "panel/PanelButton.h"
+
+#include <QTimer>
+
+namespace zuvo::test {
+namespace {
+
+// Presses and drags on the bars go to the frames' inner areas, whose pixel
+// y (or x) times 15 is the twip value the handlers get.
+class Bars : public PanelFixture {
+protected:
+    void pressVolume(int y, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mousePress(panel->picVolumeFrm()->inner(), b, Qt::NoModifier, QPoint(2, y));
+        QTest::mouseRelease(panel->picVolumeFrm()->inner(), b, Qt::NoModifier, QPoint(2, y));
+    }
+    void dragVolume(int fromY, int toY) {
+        QWidget* w = panel->picVolumeFrm()->inner();
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, fromY));
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, toY), w->mapToGlobal(QPointF(2, toY)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, toY));
+    }
+    void pressPosition(int x) {
+        QTest::mousePress(panel->picPosition()->inner(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x, 2));
+        QTest::mouseRelease(panel->picPosition()->inner(), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(x, 2));
+    }
+    void dragPosition(int x) {
+        QWidget* w = panel->picPosition()->inner();
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(0, 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 2), w->mapToGlobal(QPointF(x, 2)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, 2));
+    }
+    QColor volumeColour() const { return panel->picVolumeFrm()->labelColour(); }
+};
+
+TEST_F(Bars, VolumeAtLoadTakesTheLeftHighByteAndRewritesBothChannels) {
+    sound.volume = 0x20008000u; // left 0x8000, right 0x2000
+    load();
+    EXPECT_EQ(sound.writes, (std::vector<uint32_t>{0x80008000u}));
+    EXPECT_EQ(volumeColour(), QColor(255, 255, 0));
+    EXPECT_EQ(panel->lblVolumeTop(), 1920);
+}
+
+TEST_F(Bars, VolumePressesSetTheDeviceAndTheColour) {
+    load();
+    sound.writes.clear();
+    const struct {
+        const char* name;
+        int fromY, toY;
+        uint32_t word;
+        QColor colour;
+    } cases[] = {
+        {"the very top", 0, 0, 0xFF00FF00u, QColor(255, 2, 0)},
+        {"dragged past the top", 100, -40, 0xFF00FF00u, QColor(255, 2, 0)},
+        {"dragged past the bottom", 100, 400, 0, QColor(0, 255, 0)},
+        {"level 128 is pure yellow", 128, 128, 0x80008000u, QColor(255, 255, 0)},
+        {"level 127", 129, 129, 0x7F007F00u, QColor(254, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dragVolume(c.fromY, c.toY);
+        ASSERT_FALSE(sound.writes.empty());
+        EXPECT_EQ(sound.writes.back(), c.word);
+        EXPECT_EQ(volumeColour(), c.colour);
+    }
+    // The lowest pixel of the bar itself is not quite silence.
+    pressVolume(panel->picVolumeFrm()->inner()->height() - 1);
+    EXPECT_EQ(sound.writes.back(), 0x05000500u);
+}
+
+TEST_F(Bars, OtherButtonsOnTheBarsChangeNothing) {
+    load();
+    sound.writes.clear();
+    pressVolume(10, Qt::RightButton);
+    pressVolume(10, Qt::MiddleButton);
+    QWidget* w = panel->picVolumeFrm()->inner();
+    QMouseEvent hover(QEvent::MouseMove, QPointF(2, 50), w->mapToGlobal(QPointF(2, 50)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &hover);
+    QMouseEvent both(QEvent::MouseMove, QPointF(2, 50), w->mapToGlobal(QPointF(2, 50)),
+                     Qt::NoButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &both);
+    EXPECT_TRUE(sound.writes.empty());
+    player().setPosition(1);
+    player().setDuration(10);
+    QTest::mouseClick(panel->picPosition()->inner(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(50, 2));
+    EXPECT_EQ(panel->lblPositionWidth(), 0);
+    // Only the load's two option writes reached the player.
+    EXPECT_EQ(optionCalls(), (std::vector<std::string>{"ShowTracker=0", "Mute=0"}));
+}
+
+TEST_F(Bars, WithoutASoundDeviceTheBarStillMovesAndColours) {
+    sound.present = false;
+    load();
+    EXPECT_EQ(panel->lblVolumeTop(), 3855); // nothing read: a silent bar
+    pressVolume(0);
+    EXPECT_EQ(volumeColour(), QColor(255, 2, 0));
+    EXPECT_EQ(panel->lblVolumeTop(), 0);
+    EXPECT_TRUE(sound.writes.empty());
+    EXPECT_EQ(sound.refusedWrites, 2);
+}
+
+TEST_F(Bars, PositionPressesSeekInProportion) {
+    load();
+    FakeMediaPlayer& p = player();
+    p.setDuration(120);
+    p.setPosition(3);
+    pressPosition(0);
+    EXPECT_EQ(p.calls().back(), "CurrentPosition=0");
+    dragPosition(500); // past the right end
+    EXPECT_EQ(panel->lblPositionWidth(), 2655);
+    EXPECT_EQ(p.calls().back(), "CurrentPosition=120");
+    pressPosition(59); // 885 twips of 2655
+    EXPECT_EQ(panel->lblPositionWidth(), 885);
+    EXPECT_EQ(p.calls().back(), "CurrentPosition=40");
+}
+
+TEST_F(Bars, ANegativePositionMovesTheBarButStopsTheTimerInsteadOfSeeking) {
+    load();
+    FakeMediaPlayer& p = player();
+    p.setDuration(120);
+    p.setPosition(-1);
+    panel->SetTimerInterval(100);
+    p.clearCalls();
+    pressPosition(30);
+    EXPECT_EQ(panel->lblPositionWidth(), 450);
+    EXPECT_TRUE(p.calls().empty());
+    EXPECT_FALSE(panel->Timer1()->isActive());
+}
+
+TEST_F(Bars, TimerTickFollowsThePlayer) {
+    load();
+    FakeMediaPlayer& p = player();
+    const struct {
+        double position, duration;
+        float width; // after the tick
+        bool running;
+    } cases[] = {
+        {30, 120, 660, true},   // 663.75 twips on the pixel grid
+        {120, 120, 2655, true}, // the end
+        {0, 0, 2655, true},     // no length: the bar stays, the timer runs on
+        {5, 0, 2655, true},     {0, 60, 0, true},
+        {-1, 60, 0, false}, // nothing to follow: the timer stops
+    };
+    panel->SetTimerInterval(100);
+    for (const auto& c : cases) {
+        p.setPosition(c.position);
+        p.setDuration(c.duration);
+        QMetaObject::invokeMethod(panel->Timer1(), "timeout");
+        EXPECT_EQ(panel->lblPositionWidth(), c.width) << c.position << "/" << c.duration;
+        EXPECT_EQ(panel->Timer1()->isActive(), c.running) << c.position << "/" << c.duration;
+    }
+}
+
+TEST_F(Bars, TimerRunsWhilePlaybackStartsAndMovesTheBar) {
+    frmControl& panelRef = loadWith({"/m/a.mp3"});
+    player().setOnOpen(FakeMediaPlayer::OnOpen::Start);
+    player().setDuration(10);
+    player().setPosition(5);
+    panelRef.cmdPlay()->click();
+    ASSERT_TRUE(panelRef.Timer1()->isActive());
+    EXPECT_EQ(panelRef.Timer1()->interval(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(panelRef.lblPositionWidth(), 1320.0f,
+                              2000); // 1327.5 twips: 88.5 px, to even
+}
+
+} // namespace
+} // namespace zuvo::test

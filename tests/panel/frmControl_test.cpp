@@ -1,0 +1,270 @@
+#include "PanelFixture.h"
+
+#include "app/Settings.h"
+#include "panel/BarFrame.h"
+#include "panel/ClickLabel.h"
+#include "panel/PanelButton.h"
+#include "playback/ScreenHolder.h"
+#include "playback/frmScreen.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QTimer>
+
+namespace zuvo::test {
+namespace {
+
+using Panel = PanelFixture;
+
+QRect twips(int left, int top, int width, int height) {
+    auto px = [](int t) { return static_cast<int>(std::nearbyint(t / 15.0)); };
+    // One pixel of border around the client area.
+    return QRect(1 + px(left), 1 + px(top), px(width), px(height));
+}
+
+TEST_F(Panel, ControlsSitAtTheirTwipPlaces) {
+    frmControl& p = load();
+    EXPECT_EQ(p.size(), QSize(199, 283)); // 2990 x 4252 twips outer
+    EXPECT_TRUE(p.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(p.windowTitle(), "Zuvo");
+    EXPECT_FALSE(p.windowIcon().isNull());
+
+    const struct {
+        QWidget* control;
+        QRect place;
+    } cases[] = {
+        {p.list1(), twips(60, 300, 2655, 3300)},
+        {p.picPosition(), twips(60, 3660, 2655, 135)},
+        {p.picVolumeFrm(), twips(2740, 300, 135, 3855)},
+        {p.cmdReverse(), twips(60, 3870, 375, 285)},
+        {p.cmdShuffle(), twips(420, 3870, 375, 285)},
+        {p.cmdPlay(), twips(780, 3870, 375, 285)},
+        {p.cmdForward(), twips(1140, 3870, 375, 285)},
+        {p.cmdDel(), twips(1620, 3870, 375, 285)},
+        {p.cmdDown(), twips(1980, 3870, 375, 285)},
+        {p.cmdUp(), twips(2340, 3870, 375, 285)},
+        {p.lblEnd(), twips(2640, 30, 315, 285)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.control->geometry(), c.place) << c.control->objectName().toStdString();
+    // The auto-sized labels keep their corner.
+    EXPECT_EQ(p.lblCustom()->pos(), twips(1920, 30, 0, 0).topLeft());
+    EXPECT_EQ(p.lblHelp()->pos(), twips(2220, 30, 0, 0).topLeft());
+    EXPECT_EQ(p.lblMin()->pos(), twips(2460, 90, 0, 0).topLeft());
+
+    EXPECT_EQ(p.cmdShuffle()->text(), "■");
+    EXPECT_EQ(p.cmdDel()->text(), "×");
+    EXPECT_EQ(p.cmdDown()->text(), "▽");
+    EXPECT_EQ(p.cmdUp()->text(), "△");
+    EXPECT_EQ(p.cmdUp()->faceColour(), QColor(192, 192, 192));
+    EXPECT_EQ(p.lblCustom()->text(), "！");
+    EXPECT_EQ(p.lblHelp()->text(), "?");
+    EXPECT_EQ(p.lblMin()->text(), "-");
+    EXPECT_EQ(p.lblEnd()->text(), "×");
+    EXPECT_EQ(p.lblEnd()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(p.lblEnd()->font().bold());
+    EXPECT_EQ(p.list1()->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(p.list1()->palette().color(QPalette::Text), QColor(0, 255, 0));
+    EXPECT_EQ(p.picPosition()->labelColour(), QColor(0, 0, 255));
+    EXPECT_EQ(p.lblPositionWidth(), 0);
+    EXPECT_FALSE(p.Timer1()->isActive());
+}
+
+TEST_F(Panel, MenusHoldEveryItemInOrder) {
+    frmControl& p = load();
+    auto items = [](QMenu* m) {
+        std::vector<std::string> out;
+        for (QAction* a : m->actions())
+            out.push_back(a->objectName().toStdString() + (a->isSeparator() ? "" : ":") +
+                          a->text().toStdString() + (a->isVisible() ? "" : " (hidden)") +
+                          (a->isCheckable() ? " [x]" : ""));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(items(p.mnpopup()), (V{"mnShuffleList:シャッフル", "mnMoveToTop:最も上に移動",
+                                     "mnMoveToBottom:最も下に移動", "mnDel:消去"}));
+    EXPECT_EQ(items(p.mnpopupHelp()), (V{"mnHelp:ヘルプ", "mnAbout:Zuvoについて"}));
+    EXPECT_EQ(items(p.mnPopupCustom()),
+              (V{"mnCaption:タイトルバーを表示する [x]", "mnTopMost:常にTOPに表示する [x]",
+                 "mnDispSize:シングルサイズに戻す [x]", "mnExtension:拡張子を表示する [x]",
+                 "mnTracker:トラッカーを表示する (hidden) [x]", "mnMute:消音 [x]", "mn0",
+                 "mnDefAll:リストを全て消去", "mn1", "mnLoad:ファイル読込", "mnSave:ファイル保存",
+                 "mnRegist:関連付ける (hidden)"}));
+    EXPECT_EQ(p.mnpopup()->title(), "list1");
+    EXPECT_EQ(p.mnpopupHelp()->title(), "help");
+    EXPECT_EQ(p.mnPopupCustom()->title(), "Custom");
+}
+
+TEST_F(Panel, WithoutSettingsEveryOptionStartsOffAndNamesLoseTheirExtension) {
+    frmControl& p = loadWith({"/m/clip.final.avi", "/m/README"});
+    EXPECT_EQ(p.CheckedOptions(), Options{});
+    EXPECT_EQ(rowTexts(), (std::vector<QString>{"clip.final", "README"}));
+    EXPECT_EQ(p.ListIndex(), -1);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(optionCalls(), (std::vector<std::string>{"ShowTracker=0", "Mute=0"}));
+    EXPECT_FALSE(p.screens().Get().isVisible()); // the video window exists, hidden
+}
+
+TEST_F(Panel, LoadHandlerRunsItsStepsInOrder) {
+    writeIni("[Zuvo]\nShowExtension=True\nRepairToSingleSize=True\nShowTracker=True\n"
+             "Mute=True\nTopMost=True\nCaption=True\n");
+    state->Files().Add("/m/a.mp3", -1);
+    make();
+    // What the panel looks like when the video window is first made (step 8).
+    Options optionsAtPlayer;
+    int volumeReadsAtPlayer = -1;
+    int rowsAtPlayer = -1;
+    onPlayerMade = [&](FakeMediaPlayer&) {
+        optionsAtPlayer = panel->CheckedOptions();
+        volumeReadsAtPlayer = sound.reads;
+        rowsAtPlayer = panel->ListCount();
+    };
+    panel->Load();
+    Options all{true, true, true, true, true, true};
+    EXPECT_EQ(optionsAtPlayer, all);   // step 3 before step 8
+    EXPECT_EQ(volumeReadsAtPlayer, 1); // step 7 before step 8
+    EXPECT_EQ(rowsAtPlayer, 0);        // step 9 after step 8
+    EXPECT_EQ(rowTexts(), (std::vector<QString>{"a.mp3"}));
+    EXPECT_EQ(optionCalls(), (std::vector<std::string>{"ShowTracker=1", "Mute=1"}));
+    EXPECT_EQ(players.size(), 1u);
+    EXPECT_TRUE(classes.writes.empty()); // registered to this program already
+}
+
+TEST_F(Panel, LoadRegistersAgainUnlessTheCommandIsExactlyThisProgram) {
+    const std::string exe = paths().exePath;
+    for (const std::string& registered :
+         {exe, std::string(), exe + "x", std::string("/APP/ZUVO")}) {
+        classes = FakeClassStore();
+        if (!registered.empty())
+            RegisterListFiles(classes, registered);
+        classes.writes.clear();
+        panel.reset();
+        players.clear();
+        load();
+        const bool registeredAgain = !classes.writes.empty();
+        EXPECT_EQ(registeredAgain, registered != exe) << registered;
+        if (registered != exe) {
+            EXPECT_EQ(GetOpenCommand(classes, "zvl", ""), exe);
+        }
+    }
+}
+
+TEST_F(Panel, OptionTogglesFlipTheirMarkAndReachThePlayerAndVideoWindow) {
+    frmControl& p = load();
+    player().clearCalls();
+    p.menuItem("mnMute")->trigger();
+    p.menuItem("mnTracker")->trigger(); // invisible, still runs from code
+    EXPECT_EQ(optionCalls(), (std::vector<std::string>{"Mute=1", "ShowTracker=1"}));
+    p.menuItem("mnMute")->trigger();
+    EXPECT_EQ(player().calls().back(), "Mute=0");
+
+    p.menuItem("mnTopMost")->trigger();
+    EXPECT_TRUE(p.screens().Get().windowFlags() & Qt::WindowStaysOnTopHint);
+    p.menuItem("mnTopMost")->trigger();
+    EXPECT_FALSE(p.screens().Get().windowFlags() & Qt::WindowStaysOnTopHint);
+    p.menuItem("mnCaption")->trigger();
+    EXPECT_FALSE(p.screens().Get().windowFlags() & Qt::FramelessWindowHint);
+    p.menuItem("mnDispSize")->trigger();
+    const Options o = p.CheckedOptions();
+    EXPECT_TRUE(o.Caption && o.RepairToSingleSize && o.ShowTracker);
+    EXPECT_FALSE(o.Mute || o.TopMost || o.ShowExtension);
+    EXPECT_EQ(players.size(), 1u);
+}
+
+TEST_F(Panel, ExtensionToggleRenamesRowsFromTheFileSystem) {
+    const auto files = media({"One.Take.mp3", ".hidden.ogg"});
+    frmControl& p = loadWith({files[0], files[1], dir.file("gone.avi"), dir.file("media")});
+    EXPECT_EQ(rowTexts(), (std::vector<QString>{"One.Take", ".hidden", "gone", "media"}));
+    p.SetListIndex(2);
+    p.menuItem("mnExtension")->trigger();
+    EXPECT_EQ(rowTexts(), (std::vector<QString>{"One.Take.mp3", "", "", ""}));
+    EXPECT_EQ(p.ListIndex(), -1);
+    p.menuItem("mnExtension")->trigger();
+    EXPECT_EQ(rowTexts(), (std::vector<QString>{"One.Take", "", "", ""}));
+    EXPECT_EQ(state->Files().Count(), 4);
+
+    state->Files().Clear();
+    p.ShowData();
+    p.menuItem("mnExtension")->trigger(); // an empty list stays empty
+    EXPECT_EQ(p.ListCount(), 0);
+    EXPECT_TRUE(p.CheckedOptions().ShowExtension);
+}
+
+TEST_F(Panel, InvalidUtf8PathsShowReadablyAndKeepTheirBytes) {
+    const std::string odd = dir.file("caf\xe9-\xff.mp3");
+    touch(odd);
+    frmControl& p = loadWith({odd});
+    const QString row = p.ListText(0);
+    EXPECT_TRUE(row.startsWith("caf"));
+    EXPECT_TRUE(row.contains(QChar(0xFFFD)));
+    EXPECT_EQ(state->Files().Item(0)->sFile, odd);
+    p.menuItem("mnExtension")->trigger();
+    EXPECT_TRUE(p.ListText(0).endsWith(".mp3"));
+}
+
+TEST_F(Panel, CloseLabelSavesListAndSettingsThenEndsTheProcess) {
+    const auto files = media({"a.mp3", "b.mp3"});
+    state->sListFolder = dir.file("lists");
+    frmControl& p = loadWith(files);
+    p.menuItem("mnMute")->trigger();
+    p.menuItem("mnExtension")->trigger();
+    p.show();
+    QTest::mouseClick(p.lblEnd(), Qt::LeftButton);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), files[0] + "\r\n" + files[1] + "\r\n");
+    EXPECT_EQ(ReadIniValue(*state, "Mute"), "True");
+    EXPECT_EQ(ReadIniValue(*state, "ShowExtension"), "True");
+    EXPECT_EQ(ReadIniValue(*state, "Caption"), "False");
+    EXPECT_EQ(ReadIniValue(*state, "LastList"), "default.zvl");
+    EXPECT_FALSE(state->HasFiles()); // released
+}
+
+TEST_F(Panel, LabelsPopUpTheirMenusAndMinimise) {
+    frmControl& p = load();
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    QTest::mouseClick(p.lblCustom(), Qt::LeftButton);
+    EXPECT_TRUE(p.mnPopupCustom()->isVisible());
+    p.mnPopupCustom()->hide();
+    QTest::mouseClick(p.lblHelp(), Qt::LeftButton);
+    EXPECT_TRUE(p.mnpopupHelp()->isVisible());
+    p.mnpopupHelp()->hide();
+    // A right click on a label opens nothing.
+    QTest::mouseClick(p.lblCustom(), Qt::RightButton);
+    EXPECT_FALSE(p.mnPopupCustom()->isVisible());
+    QTest::mouseClick(p.lblMin(), Qt::LeftButton);
+    EXPECT_TRUE(p.isMinimized());
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(Panel, HelpItemHandsTheHelpPageToTheOpener) {
+    writeBytes(dir.file("app/doc/readme.htm"), "<html></html>");
+    frmControl& p = load();
+    p.menuItem("mnHelp")->trigger();
+    ASSERT_EQ(opener.targets.size(), 1u);
+    EXPECT_TRUE(opener.targets[0].endsWith("doc/readme.htm"));
+}
+
+TEST_F(Panel, RendersToAPicture) {
+    const auto files = media({"Opening Theme.mp3", "ビデオ.mkv", "third.ogg"});
+    frmControl& p = loadWith(files);
+    p.SetListIndex(1);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    const QImage shot = p.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(199, 283));
+    EXPECT_TRUE(shot.save(QStringLiteral(ZUVO_BINARY_DIR "/panel.png")));
+    // The border, the back colour beside the picture, the list's black, the
+    // volume bar's colour for the device's full volume.
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(0, 0, 0));
+    EXPECT_EQ(shot.pixelColor(197, 150), QColor(128, 128, 255));
+    EXPECT_EQ(shot.pixelColor(100, 200), QColor(0, 0, 0));
+    EXPECT_EQ(shot.pixelColor(186, 150), QColor(255, 2, 0));
+    // The picture is violet rather than grey.
+    const QColor bg = shot.pixelColor(110, 280);
+    EXPECT_GT(bg.blue(), bg.red() + 50);
+}
+
+} // namespace
+} // namespace zuvo::test
