@@ -48,8 +48,12 @@ std::string shellQuote(const std::string& s) {
 
 PulseServer::PulseServer(std::string sinkArgs) : m_sinkArgs(std::move(sinkArgs)) {
     const std::string& t = m_dir.path();
-    std::filesystem::create_directories(t + "/run/pulse");
-    std::filesystem::create_directories(t + "/state");
+    namespace fs = std::filesystem;
+    for (const char* sub : {"/run", "/run/pulse", "/state"}) {
+        fs::create_directories(t + sub);
+        // Runtime folders are private to their user, as the daemon expects.
+        fs::permissions(t + sub, fs::perms::owner_all, fs::perm_options::replace);
+    }
     setEnv("XDG_RUNTIME_DIR", t + "/run");
     setEnv("PULSE_RUNTIME_PATH", t + "/run/pulse");
     setEnv("PULSE_STATE_PATH", t + "/state");
@@ -177,8 +181,10 @@ std::vector<uint32_t> PulseServer::sinkVolumes() const {
 
 bool PulseServer::setSinkVolumes(const std::vector<uint32_t>& volumes) const {
     std::string args = "set-sink-volume @DEFAULT_SINK@";
-    for (uint32_t v : volumes)
-        args += " " + std::to_string(v);
+    for (uint32_t v : volumes) {
+        args += ' ';
+        args += std::to_string(v);
+    }
     return pactl(args).has_value();
 }
 
