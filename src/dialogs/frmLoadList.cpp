@@ -7,6 +7,7 @@
 #include "playlist/ListFiles.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
@@ -79,7 +80,7 @@ frmLoadList::frmLoadList(AppState& state, MessageBox& box, std::function<void()>
 void frmLoadList::ShowFor(AppState& state, MessageBox& box, std::function<void()> showData,
                           QWidget* owner) {
     QPointer<frmLoadList>& dialog = openDialog();
-    if (dialog && dialog->isVisible()) {
+    if (dialog && !dialog->isHidden()) {
         dialog->raise();
         dialog->activateWindow();
         return;
@@ -90,7 +91,7 @@ void frmLoadList::ShowFor(AppState& state, MessageBox& box, std::function<void()
 
 frmLoadList* frmLoadList::Current() {
     frmLoadList* dialog = openDialog();
-    return dialog && dialog->isVisible() ? dialog : nullptr;
+    return dialog && !dialog->isHidden() ? dialog : nullptr;
 }
 
 frmLoadList::Twips frmLoadList::Placement(const Twips& owner) {
@@ -121,8 +122,11 @@ void frmLoadList::place() {
 }
 
 void frmLoadList::ShowFiles() {
-    for (const std::string& name : listFiles(m_state.sListFolder))
-        m_lstFile->addItem(QString::fromStdString(name));
+    // Each row keeps the name's own bytes for loading and deleting.
+    for (const std::string& name : listFiles(m_state.sListFolder)) {
+        auto* row = new QListWidgetItem(QFile::decodeName(name.c_str()), m_lstFile);
+        row->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
     m_lstFile->setCurrentRow(-1);
     m_lstFile->clearSelection();
 }
@@ -142,7 +146,8 @@ void frmLoadList::showEvent(QShowEvent* event) {
 void frmLoadList::lstFile_DblClick() {
     QListWidgetItem* item = m_lstFile->currentItem();
     const bool selected = item && item->isSelected();
-    std::string name = selected ? item->text().toStdString() : std::string();
+    std::string name =
+        selected ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string();
     LoadList(m_state, name);
     if (m_showData)
         m_showData();
@@ -159,7 +164,8 @@ void frmLoadList::lstFile_KeyDown(int key) {
     if (m_box.Show(this, name + QStringLiteral("を削除します。"), QString::fromLatin1(kTitle),
                    MessageBox::Buttons::OkCancel) != MessageBox::Answer::Ok)
         return;
-    const std::string path = m_state.sListFolder + "/" + name.toStdString();
+    const std::string path = m_state.sListFolder + "/" +
+                             m_lstFile->item(row)->data(Qt::UserRole).toByteArray().toStdString();
     if (::unlink(path.c_str()) != 0) {
         const int error = errno;
         m_box.Show(this,

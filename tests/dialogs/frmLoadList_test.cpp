@@ -185,6 +185,25 @@ TEST_F(FrmLoadListTest, DeleteAsksThenRemovesFileAndRowOnlyOnOk) {
     EXPECT_TRUE(d->isVisible());
 }
 
+TEST_F(FrmLoadListTest, NamesThatAreNotUtf8AreLoadedAndDeletedByTheirBytes) {
+    const std::vector<std::string> files = media({"latin.mp3"});
+    list("caf\xe9.zvl", files[0] + "\r\n");
+    list("caf\xe8.zvl");
+    frmLoadList* d = open();
+    ASSERT_EQ(d->lstFile()->count(), 2);
+
+    d->lstFile()->setCurrentRow(0);
+    box.answers = {MessageBox::Answer::Ok};
+    pressDelete(d);
+    EXPECT_FALSE(sfs::exists(state->sListFolder + "/caf\xe8.zvl"));
+    EXPECT_EQ(d->lstFile()->count(), 1);
+
+    QListWidget* l = d->lstFile();
+    doubleClick(l, l->visualItemRect(l->item(0)).center());
+    EXPECT_EQ(entries(), files);
+    EXPECT_EQ(state->sLastList, "caf\xe9.zvl");
+}
+
 TEST_F(FrmLoadListTest, AFailedDeleteKeepsTheRowAndSaysWhy) {
     struct Case {
         const char* what;
