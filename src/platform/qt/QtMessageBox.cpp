@@ -1,6 +1,7 @@
 #include "platform/qt/QtMessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zuvo {
 
@@ -10,6 +11,9 @@ MessageBox::Answer QtMessageBox::Show(QWidget* parent, const QString& text, cons
     QMessageBox box(QMessageBox::NoIcon, title, text,
                     withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // Zuvo speaks Japanese whatever the toolkit's own translations are.
+    if (withCancel)
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
     box.setDefaultButton(QMessageBox::Ok);
     // Escape and the close button answer Cancel where there is one.
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);

@@ -19,6 +19,7 @@ struct Seen {
     Qt::TextFormat format = Qt::AutoText;
     QString shownText; // what the label displays
     QMessageBox::StandardButtons buttons;
+    QString cancelText;
 };
 
 Seen look(QMessageBox* box) {
@@ -29,6 +30,8 @@ Seen look(QMessageBox* box) {
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         s.shownText = label->text();
     s.buttons = box->standardButtons();
+    if (QAbstractButton* cancel = box->button(QMessageBox::Cancel))
+        s.cancelText = cancel->text();
     return s;
 }
 
@@ -66,6 +69,9 @@ TEST(QtMessageBox, ShowsTitleTextAndButtonsAndAnswersTheButtonPressed) {
         EXPECT_EQ(seen.title, QStringLiteral("Zuvo"));
         EXPECT_EQ(seen.text, QStringLiteral("a.zvlを削除します。"));
         EXPECT_EQ(seen.buttons, c.shown);
+        if (c.buttons == MessageBox::Buttons::OkCancel) {
+            EXPECT_EQ(seen.cancelText, QStringLiteral("キャンセル"));
+        }
     }
 }
 
