@@ -1,0 +1,314 @@
+#include "platform/xdg/XdgClassStore.h"
+#include "platform/xdg/ZuvoIcons.h"
+#include "shell/core/mdlRegist.h"
+
+#include "XdgSandbox.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace zuvo {
+namespace {
+
+namespace stdfs = std::filesystem;
+using test::readBytes;
+using test::writeBytes;
+using test::XdgSandbox;
+
+// One start of Zuvo's association step, or one look at the store, in a
+// child process whose XDG folders are the sandbox's. Runs before main, so
+// before anything in the process has read the XDG variables.
+int childMain(const std::string& action) {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    XdgClassStore store;
+    if (store.dataHome() != env("XDG_DATA_HOME") || store.configHome() != env("XDG_CONFIG_HOME"))
+        return 3;
+    std::string answer;
+    if (action == "start") {
+        // What the control panel's load handler does.
+        const std::string exe = env("ZUVO_XDG_EXE");
+        if (!AssociationNeedsRegistration(store, exe))
+            answer = "unchanged";
+        else if (const RegistrationResult r = RegisterListFiles(store, exe); r.succeeded)
+            answer = "registered";
+        else
+            answer = "failed: " + r.message;
+    } else if (action == "command") {
+        answer = GetOpenCommand(store, "zvl", env("ZUVO_XDG_FILE"));
+    } else if (action == "read") {
+        answer = store.readDefault(env("ZUVO_XDG_KEY")).value_or("<none>");
+    } else if (action == "write") {
+        answer = store.writeDefault(env("ZUVO_XDG_KEY"), env("ZUVO_XDG_DATA")) ? "ok" : "refused";
+    } else {
+        return 4;
+    }
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+[[maybe_unused]] const bool g_child = [] {
+    if (const char* action = std::getenv("ZUVO_XDG_START"))
+        std::_Exit(childMain(action));
+    return false;
+}();
+
+std::string keyOf(const std::string& path, const char* group, const char* key) {
+    GKeyFile* file = g_key_file_new();
+    std::string value = "<none>";
+    if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        if (gchar* v = g_key_file_get_string(file, group, key, nullptr)) {
+            value = v;
+            g_free(v);
+        }
+    }
+    g_key_file_free(file);
+    return value;
+}
+
+// Width, height, bit depth and colour type of a PNG file.
+std::vector<int> pngHeader(const std::string& path) {
+    const std::string png = readBytes(path);
+    if (png.size() < 33 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        png.compare(12, 4, "IHDR") != 0)
+        return {};
+    auto be32 = [&](size_t at) {
+        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) |
+               (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+    };
+    return {int(be32(16)), int(be32(20)), uint8_t(png[24]), uint8_t(png[25])};
+}
+
+class XdgClassStoreTest : public ::testing::Test {
+protected:
+    // An executable that records how it was run, so the desktop accepts it.
+    std::string makeExe(const std::string& folder) {
+        const std::string exe = box.root() + "/" + folder + "/zuvo";
+        test::writeRecorder(exe, record());
+        return exe;
+    }
+    std::string record() const { return box.root() + "/record.txt"; }
+
+    std::string startWith(const std::string& exe) {
+        const auto r = box.start("start", {"ZUVO_XDG_EXE=" + exe});
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        return r.out;
+    }
+    std::string read(const std::string& key) {
+        return box.start("read", {"ZUVO_XDG_KEY=" + key}).out;
+    }
+    std::string command(const std::string& file) {
+        return box.start("command", {"ZUVO_XDG_FILE=" + file}).out;
+    }
+    std::string tool(const std::vector<std::string>& argv) {
+        std::string out = box.run(argv).out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+            out.pop_back();
+        return out;
+    }
+    std::string desktopEntry() const { return box.data() + "/applications/zuvo.desktop"; }
+
+    XdgSandbox box;
+};
+
+TEST_F(XdgClassStoreTest, FirstStartRegistersSecondStartWritesNothing) {
+    const std::string exe = makeExe("opt");
+    EXPECT_EQ(command(""), "");
+    EXPECT_EQ(startWith(exe), "registered");
+
+    // The desktop entry, the MIME package, the default and both icons.
+    const char* entry = "Desktop Entry";
+    EXPECT_EQ(keyOf(desktopEntry(), entry, "Exec"), exe + " %f");
+    EXPECT_EQ(keyOf(desktopEntry(), entry, "Name"), "Zuvo");
+    EXPECT_EQ(keyOf(desktopEntry(), entry, "Type"), "Application");
+    EXPECT_EQ(keyOf(desktopEntry(), entry, "MimeType"), "application/x-zuvo-list;");
+    EXPECT_EQ(keyOf(desktopEntry(), entry, "Icon"), "zuvo");
+    const std::string mimeapps = box.config() + "/mimeapps.list";
+    EXPECT_EQ(keyOf(mimeapps, "Default Applications", "application/x-zuvo-list"), "zuvo.desktop;");
+    EXPECT_EQ(keyOf(mimeapps, "Added Associations", "application/x-zuvo-list"), "zuvo.desktop;");
+    const std::string package = readBytes(box.data() + "/mime/packages/zuvo.xml");
+    EXPECT_NE(package.find("<mime-type type=\"application/x-zuvo-list\">"), std::string::npos);
+    EXPECT_NE(package.find("<glob pattern=\"*.zvl\"/>"), std::string::npos);
+    EXPECT_NE(package.find("<comment>Zuvo List</comment>"), std::string::npos);
+    const std::vector<int> icon32x32x16 = {32, 32, 4, 3};
+    EXPECT_EQ(pngHeader(box.data() + "/icons/hicolor/32x32/mimetypes/application-x-zuvo-list.png"),
+              icon32x32x16);
+    EXPECT_EQ(pngHeader(box.data() + "/icons/hicolor/32x32/apps/zuvo.png"), icon32x32x16);
+
+    // Read back in the registry's form.
+    EXPECT_EQ(read(".ZVL"), "zuvo");
+    EXPECT_EQ(read("Zuvo"), "Zuvo List");
+    EXPECT_EQ(read("ZUVO\\SHELL\\OPEN\\COMMAND"), exe + " \"%1\"");
+    EXPECT_EQ(read("Zuvo\\DefaultIcon"),
+              box.data() + "/icons/hicolor/32x32/mimetypes/application-x-zuvo-list.png,0");
+    EXPECT_EQ(command(""), exe);
+    EXPECT_EQ(command("/lists/a.zvl"), exe + " \"/lists/a.zvl\"");
+
+    const auto before = box.snapshot();
+    EXPECT_EQ(startWith(exe), "unchanged");
+    EXPECT_EQ(box.snapshot(), before);
+}
+
+TEST_F(XdgClassStoreTest, TheDesktopsOwnToolsSeeTheAssociation) {
+    ASSERT_EQ(startWith(makeExe("opt")), "registered");
+    const std::string list = box.root() + "/party.zvl";
+    writeBytes(list, "/music/a.mp3\r\n");
+    EXPECT_EQ(tool({"xdg-mime", "query", "filetype", list}), "application/x-zuvo-list");
+    EXPECT_EQ(tool({"xdg-mime", "query", "default", "application/x-zuvo-list"}), "zuvo.desktop");
+}
+
+TEST_F(XdgClassStoreTest, OpeningAListRunsTheRegisteredProgramWithTheFileAsItsOneArgument) {
+    // Neither the program's path nor the list's name may change what runs.
+    const std::string exe = makeExe("Zuvo \"q\" $HOME `touch pwned` back\\slash;&'s\nx");
+    ASSERT_EQ(startWith(exe), "registered");
+    const std::string list = box.root() + "/it's a $(touch pwned) \"list\".zvl";
+    writeBytes(list, "/music/a.mp3\r\n");
+
+    const auto opened = box.run({"gio", "open", list});
+    ASSERT_EQ(opened.exitCode, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stdfs::exists(record()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readBytes(record()), exe + "\n1\n" + list + "\n");
+    for (const auto& e : stdfs::recursive_directory_iterator(box.root()))
+        EXPECT_NE(e.path().filename(), "pwned");
+}
+
+TEST_F(XdgClassStoreTest, RegistersAgainWhenTheExecutableMovedOrTheTypeWasTaken) {
+    const std::string first = makeExe("old place");
+    const std::string moved = makeExe("new place");
+    ASSERT_EQ(startWith(first), "registered");
+    EXPECT_EQ(startWith(moved), "registered");
+    EXPECT_EQ(command(""), moved);
+    EXPECT_EQ(startWith(moved), "unchanged");
+
+    // A program installed system-wide takes the type in the user's list.
+    writeBytes(box.sysData() + "/applications/other.desktop",
+               "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true --open %U\n"
+               "MimeType=application/x-zuvo-list;\n");
+    writeBytes(box.config() + "/mimeapps.list",
+               "[Default Applications]\napplication/x-zuvo-list=other.desktop;\n");
+    EXPECT_EQ(command("/a.zvl"), "/bin/true --open \"/a.zvl\"");
+    EXPECT_EQ(startWith(moved), "registered");
+    EXPECT_EQ(command(""), moved);
+}
+
+TEST_F(XdgClassStoreTest, AnAssociationMadeSystemWideIsSeen) {
+    const std::string exe = makeExe("usr/bin");
+    writeBytes(box.sysData() + "/mime/packages/zuvo.xml",
+               "<?xml version=\"1.0\"?>\n<mime-info "
+               "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "<mime-type type=\"application/x-zuvo-list\"><glob pattern=\"*.zvl\"/>"
+               "</mime-type></mime-info>\n");
+    ASSERT_EQ(box.run({"update-mime-database", box.sysData() + "/mime"}).exitCode, 0);
+    writeBytes(box.sysData() + "/applications/zuvo.desktop",
+               "[Desktop Entry]\nType=Application\nName=Zuvo\nExec=" + exe +
+                   " %f\nMimeType=application/x-zuvo-list;\n");
+    writeBytes(box.sysConfig() + "/mimeapps.list",
+               "[Default Applications]\napplication/x-zuvo-list=zuvo.desktop;\n");
+
+    EXPECT_EQ(startWith(exe), "unchanged");
+    EXPECT_TRUE(box.snapshot().empty());
+}
+
+TEST_F(XdgClassStoreTest, GetOpenCommandReadsTheInstalledEntry) {
+    const std::string exe = makeExe("My Programs");
+    ASSERT_EQ(startWith(exe), "registered");
+    const struct {
+        std::string exec, file, expected;
+    } cases[] = {
+        {"\"" + exe + "\" %f", "", exe},
+        {"\"" + exe + "\" %f", "/l/a.zvl", exe + " \"/l/a.zvl\""},
+        {"\"" + exe + "\" %U", "/l/a.zvl", exe + " \"/l/a.zvl\""},
+        {"\"" + exe + "\"", "/l/a.zvl", exe + " /l/a.zvl"},
+        {"\"" + exe + "\" --enqueue %F", "", exe + " --enqueue"},
+        {"\"" + exe + "\" %f", "/l/b c.zvl", exe + " \"/l/b c.zvl\""},
+    };
+    for (const auto& c : cases) {
+        writeBytes(desktopEntry(), "[Desktop Entry]\nType=Application\nName=Zuvo\nExec=" + c.exec +
+                                       "\nMimeType=application/x-zuvo-list;\n");
+        EXPECT_EQ(command(c.file), c.expected) << c.exec;
+    }
+    // An entry whose program is gone is no association.
+    stdfs::remove(exe);
+    EXPECT_EQ(command(""), "");
+}
+
+TEST_F(XdgClassStoreTest, ARegistrationThatCannotWriteReportsFailure) {
+    const std::string exe = makeExe("opt");
+    const struct {
+        const char* name;
+        std::function<void()> block;
+        // With only mimeapps.list unwritable the desktop still resolves the
+        // type to the new entry (its MimeType=), so the next start finds
+        // its own command; otherwise it fails again.
+        const char* nextStart;
+    } cases[] = {
+        {"config folder is a file",
+         [&] {
+             stdfs::remove_all(box.config());
+             writeBytes(box.config(), "");
+         },
+         "unchanged"},
+        {"mimeapps.list is a folder",
+         [&] { stdfs::create_directories(box.config() + "/mimeapps.list"); }, "unchanged"},
+        {"applications folder is a file", [&] { writeBytes(box.data() + "/applications", ""); },
+         "failed: 関連付けに失敗しました。"},
+        {"mime folder is a file", [&] { writeBytes(box.data() + "/mime", ""); },
+         "failed: 関連付けに失敗しました。"},
+    };
+    for (const auto& c : cases) {
+        stdfs::remove_all(box.data());
+        stdfs::remove_all(box.config());
+        stdfs::create_directories(box.data());
+        stdfs::create_directories(box.config());
+        c.block();
+        EXPECT_EQ(startWith(exe), "failed: 関連付けに失敗しました。") << c.name;
+        EXPECT_EQ(startWith(exe), c.nextStart) << c.name;
+    }
+}
+
+TEST_F(XdgClassStoreTest, AReadOnlyConfigFolderReportsFailure) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root; the blocked-path cases cover this";
+    stdfs::permissions(box.config(), stdfs::perms::owner_read | stdfs::perms::owner_exec);
+    EXPECT_EQ(startWith(makeExe("opt")), "failed: 関連付けに失敗しました。");
+}
+
+TEST_F(XdgClassStoreTest, RefusesKeysAndValuesItCannotStoreSafely) {
+    const struct {
+        std::string key, data;
+    } cases[] = {
+        {".zvl", "../../evil"},
+        {".zvl", ""},
+        {".z*l", "Zuvo"},
+        {"..\\x", "y"},
+        {"Zuvo\\Other", "x"},
+        {"Zuvo\\DefaultIcon", "/x,7"},
+        {"Zuvo\\DefaultIcon", "/x"},
+        {"Zuvo\\Shell\\open\\command", ""},
+        {"../Zuvo\\Shell\\open\\command", "/bin/x \"%1\""},
+    };
+    for (const auto& c : cases) {
+        const auto r = box.start("write", {"ZUVO_XDG_KEY=" + c.key, "ZUVO_XDG_DATA=" + c.data});
+        EXPECT_EQ(r.out, "refused") << c.key << " = " << c.data;
+    }
+    EXPECT_TRUE(box.snapshot().empty());
+}
+
+TEST_F(XdgClassStoreTest, MissingCacheToolsAreNoFailure) {
+    box.setEnv("PATH", box.root() + "/no-tools");
+    EXPECT_EQ(startWith(makeExe("opt")), "registered");
+    EXPECT_TRUE(stdfs::exists(desktopEntry()));
+    EXPECT_FALSE(stdfs::exists(box.data() + "/mime/mime.cache"));
+}
+
+} // namespace
+} // namespace zuvo
