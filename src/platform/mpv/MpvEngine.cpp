@@ -1,0 +1,256 @@
+#include "platform/mpv/MpvEngine.h"
+
+#include "platform/mpv/MpvNames.h"
+
+#include <QMetaObject>
+#include <cstring>
+#include <mpv/client.h>
+
+namespace zuvo {
+
+namespace names = mpvnames;
+
+namespace {
+
+// reply_userdata of observed properties.
+enum Observed : uint64_t {
+    kObsTimePos = 1,
+    kObsDuration,
+    kObsPause,
+    kObsIdle,
+    kObsEof,
+    kObsDwidth,
+    kObsDheight,
+    kObsMute,
+};
+
+bool flagOf(const mpv_event_property& p) {
+    return p.format == MPV_FORMAT_FLAG && p.data && *static_cast<int*>(p.data) != 0;
+}
+
+// A double property; -1 while the property is unavailable.
+double doubleOf(const mpv_event_property& p) {
+    return p.format == MPV_FORMAT_DOUBLE && p.data ? *static_cast<double*>(p.data) : -1.0;
+}
+
+int64_t intOf(const mpv_event_property& p) {
+    return p.format == MPV_FORMAT_INT64 && p.data ? *static_cast<int64_t*>(p.data) : 0;
+}
+
+int64_t entryIdOf(const mpv_node& result) {
+    if (result.format != MPV_FORMAT_NODE_MAP || !result.u.list)
+        return 0;
+    const mpv_node_list& map = *result.u.list;
+    for (int i = 0; i < map.num; ++i)
+        if (std::strcmp(map.keys[i], names::kPlaylistEntryId) == 0 &&
+            map.values[i].format == MPV_FORMAT_INT64)
+            return map.values[i].u.int64;
+    return 0;
+}
+
+} // namespace
+
+MpvEngine::MpvEngine(Config config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)) {}
+
+MpvEngine::~MpvEngine() {
+    if (!m_handle)
+        return;
+    // After this returns mpv calls no more wakeups, so no drain is queued
+    // for an engine that is gone.
+    mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+    mpv_terminate_destroy(m_handle);
+}
+
+bool MpvEngine::start() {
+    if (m_handle)
+        return true;
+    if (m_startFailed)
+        return false;
+    mpv_handle* h = mpv_create();
+    if (!h) {
+        m_startFailed = true;
+        return false;
+    }
+    // Only what Zuvo chooses: no user configuration, scripts, bindings,
+    // on-screen controls or terminal output. Options that this libmpv does
+    // not know are skipped.
+    const std::pair<const char*, const char*> options[] = {
+        {names::kConfig, names::kNo},
+        {names::kLoadScripts, names::kNo},
+        {names::kOsc, names::kNo},
+        {names::kYtdl, names::kNo},
+        {names::kLoadStats, names::kNo},
+        {names::kLoadConsole, names::kNo},
+        {names::kLoadAutoProfiles, names::kNo},
+        {names::kInputDefaultBindings, names::kNo},
+        {names::kInputVoKeyboard, names::kNo},
+        {names::kInputCursor, names::kNo},
+        {names::kCursorAutohide, names::kNo},
+        {names::kTerminal, names::kNo},
+        {names::kOsdLevel, "0"},
+        {names::kAudioFallbackToNull, names::kYes},
+        {names::kKeepOpen, names::kNo},
+        {names::kIdle, names::kYes},
+        {names::kVo, m_config.videoOutput.c_str()},
+        // No probing of hardware decoders' GL interop (no GPU is assumed).
+        {names::kHwdecInterop, names::kNo},
+    };
+    for (const auto& [name, value] : options)
+        mpv_set_option_string(h, name, value);
+    if (!m_config.audioOutput.empty())
+        mpv_set_option_string(h, names::kAo, m_config.audioOutput.c_str());
+    if (mpv_initialize(h) < 0) {
+        mpv_terminate_destroy(h);
+        m_startFailed = true;
+        return false;
+    }
+    m_handle = h;
+    mpv_observe_property(h, kObsTimePos, names::kTimePos, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, kObsDuration, names::kDuration, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, kObsPause, names::kPause, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, kObsIdle, names::kIdleActive, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, kObsEof, names::kEofReached, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, kObsDwidth, names::kDwidth, MPV_FORMAT_INT64);
+    mpv_observe_property(h, kObsDheight, names::kDheight, MPV_FORMAT_INT64);
+    mpv_observe_property(h, kObsMute, names::kMute, MPV_FORMAT_FLAG);
+    mpv_set_wakeup_callback(h, &MpvEngine::wakeup, this);
+    return true;
+}
+
+void MpvEngine::wakeup(void* self) {
+    // mpv's own thread: no client API call here, only a queued drain, and
+    // only one queued at a time.
+    auto* engine = static_cast<MpvEngine*>(self);
+    if (!engine->m_drainQueued.exchange(true))
+        QMetaObject::invokeMethod(engine, "drain", Qt::QueuedConnection);
+}
+
+void MpvEngine::drain() {
+    m_drainQueued.store(false);
+    while (m_handle) {
+        mpv_event* event = mpv_wait_event(m_handle, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvEngine::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata != 0) {
+            const auto* cmd = static_cast<const mpv_event_command*>(event.data);
+            emit loadReplied(event.reply_userdata, event.error,
+                             event.error >= 0 && cmd ? entryIdOf(cmd->result) : 0);
+        }
+        break;
+    case MPV_EVENT_START_FILE: {
+        const auto* start = static_cast<const mpv_event_start_file*>(event.data);
+        emit fileStarted(start ? start->playlist_entry_id : 0);
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        emit fileLoaded();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        emit playbackRestarted();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        if (end)
+            emit fileEnded(end->playlist_entry_id, end->reason, end->error);
+        break;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handleProperty(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvEngine::handleProperty(const mpv_event& event) {
+    const auto* p = static_cast<const mpv_event_property*>(event.data);
+    if (!p)
+        return;
+    switch (event.reply_userdata) {
+    case kObsTimePos:
+        emit timePosChanged(doubleOf(*p));
+        break;
+    case kObsDuration:
+        emit durationChanged(doubleOf(*p));
+        break;
+    case kObsPause:
+        emit pauseChanged(flagOf(*p));
+        break;
+    case kObsIdle:
+        emit idleChanged(flagOf(*p));
+        break;
+    case kObsEof:
+        emit eofReachedChanged(flagOf(*p));
+        break;
+    case kObsDwidth:
+    case kObsDheight: {
+        (event.reply_userdata == kObsDwidth ? m_width : m_height) = intOf(*p);
+        const bool known = m_width > 0 && m_height > 0;
+        emit videoSizeChanged(known ? QSize(int(m_width), int(m_height)) : QSize());
+        break;
+    }
+    case kObsMute:
+        emit muteChanged(flagOf(*p));
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvEngine::commandAsync(uint64_t token, const char** args) {
+    if (start())
+        mpv_command_async(m_handle, token, args);
+}
+
+void MpvEngine::loadFile(const std::string& path, bool append, uint64_t token) {
+    const char* args[] = {names::kLoadfile, path.c_str(), append ? names::kAppend : names::kReplace,
+                          nullptr};
+    commandAsync(token, args);
+}
+
+void MpvEngine::stop() {
+    const char* args[] = {names::kStop, nullptr};
+    commandAsync(0, args);
+}
+
+void MpvEngine::clearQueue() {
+    const char* args[] = {names::kPlaylistClear, nullptr};
+    commandAsync(0, args);
+}
+
+void MpvEngine::seek(double seconds) {
+    // Writing time-pos is an absolute seek, without formatting a number.
+    if (!start())
+        return;
+    mpv_set_property_async(m_handle, 0, names::kTimePos, MPV_FORMAT_DOUBLE, &seconds);
+}
+
+void MpvEngine::restoreVideo() {
+    // mpv deselects the video track when its output goes away, but keeps
+    // the option at "auto": only a change of the option selects it again.
+    setText(names::kVid, names::kNo);
+    setText(names::kVid, names::kAuto);
+}
+
+void MpvEngine::setFlag(const char* name, bool on) {
+    if (!start())
+        return;
+    int value = on ? 1 : 0;
+    mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_FLAG, &value);
+}
+
+void MpvEngine::setText(const char* name, const char* value) {
+    if (!start())
+        return;
+    mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_STRING, &value);
+}
+
+} // namespace zuvo

@@ -1,0 +1,106 @@
+#include "platform/mpv/MpvGlWidget.h"
+
+#include "platform/mpv/MpvEngine.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <mpv/render_gl.h>
+
+namespace zuvo {
+
+namespace {
+
+void* procAddress(void*, const char* name) {
+    QOpenGLContext* ctx = QOpenGLContext::currentContext();
+    return ctx ? reinterpret_cast<void*>(ctx->getProcAddress(name)) : nullptr;
+}
+
+} // namespace
+
+bool openGlAvailable() {
+    static const bool available = [] {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return false;
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return available;
+}
+
+MpvGlWidget::MpvGlWidget(std::shared_ptr<MpvEngine> engine, QWidget* parent)
+    : QOpenGLWidget(parent), m_engine(std::move(engine)) {}
+
+MpvGlWidget::~MpvGlWidget() {
+    // The GL context outlives this part of the destruction.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
+    makeCurrent();
+    releaseRender();
+    doneCurrent();
+}
+
+void MpvGlWidget::initializeGL() {
+    // initializeGL runs once for each GL context Qt makes for the widget.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvGlWidget::onContextDestroyed);
+    if (m_render || !m_engine->start())
+        return;
+    mpv_opengl_init_params gl{&procAddress, nullptr};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&m_render, m_engine->handle(), params) < 0) {
+        m_render = nullptr;
+        return;
+    }
+    mpv_render_context_set_update_callback(m_render, &MpvGlWidget::onUpdate, this);
+    // A context dropped while a medium played disabled its video.
+    if (m_lostVideo)
+        m_engine->restoreVideo();
+    m_lostVideo = false;
+    emit renderReady();
+}
+
+void MpvGlWidget::paintGL() {
+    if (!m_render)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), int(width() * ratio),
+                       int(height() * ratio), 0};
+    int flipY = 1;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(m_render, params);
+}
+
+void MpvGlWidget::onUpdate(void* self) {
+    // mpv's thread: only queue a repaint on the widget's thread.
+    auto* widget = static_cast<MpvGlWidget*>(self);
+    QMetaObject::invokeMethod(
+        widget, [widget] { widget->update(); }, Qt::QueuedConnection);
+}
+
+void MpvGlWidget::onContextDestroyed() {
+    // Qt drops the GL context when the widget changes top-level window; the
+    // render context goes with it and comes back in initializeGL.
+    makeCurrent();
+    if (m_render)
+        m_lostVideo = true;
+    releaseRender();
+    doneCurrent();
+}
+
+void MpvGlWidget::releaseRender() {
+    if (!m_render)
+        return;
+    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    mpv_render_context_free(m_render);
+    m_render = nullptr;
+}
+
+} // namespace zuvo

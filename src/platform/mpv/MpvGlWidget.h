@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QOpenGLWidget>
+#include <memory>
+
+struct mpv_render_context;
+
+namespace zuvo {
+
+class MpvEngine;
+
+// Draws the video of an engine started with the "libmpv" video output
+// through mpv's OpenGL render API. The render context is made when the
+// widget's GL context exists (first show) and again after Qt re-creates it,
+// for instance when the widget moves to another top-level window.
+class MpvGlWidget : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    MpvGlWidget(std::shared_ptr<MpvEngine> engine, QWidget* parent = nullptr);
+    ~MpvGlWidget() override;
+
+    bool hasRenderContext() const { return m_render != nullptr; }
+
+signals:
+    // The render context is ready: video output can start.
+    void renderReady();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private slots:
+    void onContextDestroyed();
+
+private:
+    static void onUpdate(void* self);
+    void releaseRender();
+
+    std::shared_ptr<MpvEngine> m_engine;
+    mpv_render_context* m_render = nullptr;
+    // True once a render context had to be dropped while video played.
+    bool m_lostVideo = false;
+};
+
+// Whether this display can give an OpenGL context (the offscreen platform
+// cannot show a QOpenGLWidget). Probed once.
+bool openGlAvailable();
+
+} // namespace zuvo

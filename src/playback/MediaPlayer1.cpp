@@ -1,0 +1,570 @@
+#include "playback/MediaPlayer1.h"
+
+#include "platform/mpv/MpvEngine.h"
+#include "platform/mpv/MpvGlWidget.h"
+#include "platform/mpv/MpvNames.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <filesystem>
+#include <mpv/client.h>
+
+namespace zuvo {
+
+namespace names = mpvnames;
+
+namespace {
+
+// How long a load waits for the first frame's render context before it goes
+// ahead without video.
+constexpr int kRenderWaitMs = 1500;
+
+// Only an existing ordinary file (after links) is handed to mpv: mpv would
+// play a folder's content as a playlist.
+bool isPlayableFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+int16_t buttonBit(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int16_t buttonBits(Qt::MouseButtons buttons) {
+    return int16_t((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+                   (buttons & Qt::MiddleButton ? 4 : 0));
+}
+
+int16_t shiftBits(Qt::KeyboardModifiers mods) {
+    return int16_t((mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
+                   (mods & Qt::AltModifier ? 4 : 0));
+}
+
+QWidget* blackWidget(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+} // namespace
+
+MediaPlayer1::MediaPlayer1(QObject* parent) : MediaPlayer1(Backend{}, parent) {}
+
+MediaPlayer1::MediaPlayer1(Backend backend, QObject* parent)
+    : MediaPlayer(parent), m_backend(std::move(backend)) {}
+
+MediaPlayer1::~MediaPlayer1() {
+    // The surface shares the engine; take it down first so the core goes
+    // with the player even while the video window keeps the control.
+    delete m_fullScreen;
+    delete m_control;
+    m_engine.reset();
+}
+
+MpvEngine& MediaPlayer1::engine() {
+    if (!m_engine) {
+        MpvEngine::Config config;
+        config.videoOutput =
+            m_backend.video && openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
+        config.audioOutput = m_backend.audioOutput;
+        m_engine = std::make_shared<MpvEngine>(config);
+        MpvEngine* e = m_engine.get();
+        connect(e, &MpvEngine::loadReplied, this, &MediaPlayer1::onLoadReplied);
+        connect(e, &MpvEngine::fileStarted, this, &MediaPlayer1::onFileStarted);
+        connect(e, &MpvEngine::fileLoaded, this, &MediaPlayer1::onFileLoaded);
+        connect(e, &MpvEngine::playbackRestarted, this, &MediaPlayer1::onPlaybackRestarted);
+        connect(e, &MpvEngine::fileEnded, this, &MediaPlayer1::onFileEnded);
+        connect(e, &MpvEngine::timePosChanged, this, &MediaPlayer1::onTimePos);
+        connect(e, &MpvEngine::durationChanged, this, &MediaPlayer1::onDuration);
+        connect(e, &MpvEngine::videoSizeChanged, this, &MediaPlayer1::onVideoSize);
+    }
+    return *m_engine;
+}
+
+bool MediaPlayer1::startEngine() {
+    if (!engine().start())
+        return false;
+    if (!m_optionsApplied) {
+        m_optionsApplied = true;
+        m_engine->setFlag(names::kMute, m_mute);
+        applyScaling();
+    }
+    return true;
+}
+
+void MediaPlayer1::setState(int32_t state) {
+    if (state == m_state)
+        return;
+    const int32_t old = m_state;
+    m_state = state;
+    if (state == Closed)
+        m_position = -1.0;
+    emit PlayStateChange(old, state);
+}
+
+// ---- Opening and stopping ----
+
+void MediaPlayer1::Open(const std::string& path) {
+    ++m_generation;
+    m_loadPending = false;
+    // A new medium replaces the one that plays: the old one closes (2 to 6),
+    // never 2 to 0, which would read as its end.
+    if (m_state == Playing)
+        setState(Closed);
+    m_path = path;
+    m_started = false;
+
+    if (!m_queuedPath.empty() && path == m_queuedPath) {
+        // mpv already has this file next, or is playing it.
+        m_openToken = m_queueToken;
+        m_entryId = m_queuedId;
+        const bool loaded = m_queuedLoaded;
+        const bool restarted = m_queuedRestarted;
+        clearQueueState();
+        if (loaded || restarted) {
+            const uint64_t generation = m_generation;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, loaded, restarted] {
+                    if (generation != m_generation)
+                        return;
+                    if (loaded || restarted)
+                        setState(Stopped);
+                    if (restarted) {
+                        m_started = true;
+                        setState(Playing);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+
+    if (!m_queuedPath.empty())
+        clearQueueState();
+    m_openToken = 0;
+    m_entryId = 0;
+    m_duration = 0.0;
+    m_videoSize = QSize();
+    if (!isPlayableFile(path) || !startEngine()) {
+        if (m_engine && m_engine->handle())
+            m_engine->stop();
+        failLater(path);
+        return;
+    }
+    m_openToken = m_nextToken++;
+    if (waitsForRender()) {
+        // The first frame needs the render context of the shown surface.
+        m_loadPending = true;
+        if (!m_renderWait) {
+            m_renderWait = new QTimer(this);
+            m_renderWait->setSingleShot(true);
+            connect(m_renderWait, &QTimer::timeout, this, &MediaPlayer1::issueLoad);
+        }
+        m_renderWait->start(kRenderWaitMs);
+        return;
+    }
+    issueLoad();
+}
+
+bool MediaPlayer1::waitsForRender() const {
+    return m_engine && m_engine->config().videoOutput == names::kVoLibmpv &&
+           !(m_glSurface && m_glSurface->hasRenderContext());
+}
+
+void MediaPlayer1::issueLoad() {
+    if (m_renderWait)
+        m_renderWait->stop();
+    if (m_openToken == 0 || m_entryId != 0 || !m_engine)
+        return;
+    if (m_loadPending || !waitsForRender() || sender() == m_renderWait) {
+        m_loadPending = false;
+        m_engine->loadFile(m_path, false, m_openToken);
+    }
+}
+
+void MediaPlayer1::failLater(const std::string& path) {
+    // Reported from the event loop, never from inside Open: the handler of
+    // MediaFailed opens the next entry, and a row of bad entries must not
+    // nest one call in another.
+    const uint64_t generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, path] {
+            if (generation == m_generation)
+                fail(path);
+        },
+        Qt::QueuedConnection);
+}
+
+void MediaPlayer1::fail(const std::string& path) {
+    m_openToken = 0;
+    m_entryId = 0;
+    m_started = false;
+    setState(Stopped);
+    m_position = 0.0;
+    emit MediaFailed(QString::fromStdString(path));
+}
+
+void MediaPlayer1::Stop() {
+    ++m_generation;
+    m_loadPending = false;
+    if (m_engine && m_engine->handle())
+        m_engine->stop();
+    clearQueueState();
+    m_openToken = 0;
+    m_entryId = 0;
+    m_started = false;
+    if (m_state != Closed)
+        m_position = 0.0;
+    setState(m_state == Playing ? Stopped : m_state);
+}
+
+void MediaPlayer1::QueueNext(const std::string& path) {
+    if (!m_queuedPath.empty())
+        ClearQueue();
+    // A file that cannot play is left to the Open that names it.
+    if (m_loadPending || !isPlayableFile(path) || !startEngine())
+        return;
+    m_queuedPath = path;
+    m_queueToken = m_nextToken++;
+    m_engine->loadFile(path, true, m_queueToken);
+}
+
+void MediaPlayer1::ClearQueue() {
+    if (m_queuedPath.empty())
+        return;
+    // Once the current medium has ended mpv may already play the queued
+    // one; playlist-clear keeps that entry, so stop it instead.
+    if (m_engine && m_engine->handle()) {
+        if (m_entryId == 0 && m_mpvEntry != 0 && m_mpvEntry == m_queuedId)
+            m_engine->stop();
+        else
+            m_engine->clearQueue();
+    }
+    clearQueueState();
+}
+
+void MediaPlayer1::clearQueueState() {
+    m_queuedPath.clear();
+    m_queueToken = 0;
+    m_queuedId = 0;
+    m_queuedLoaded = false;
+    m_queuedRestarted = false;
+}
+
+// ---- mpv's events ----
+
+void MediaPlayer1::onLoadReplied(uint64_t token, int error, int64_t entryId) {
+    if (token == m_queueToken && token != 0) {
+        if (error < 0)
+            clearQueueState();
+        else
+            m_queuedId = entryId;
+    }
+    if (token != m_openToken || token == 0)
+        return;
+    if (error < 0) {
+        fail(m_path);
+        return;
+    }
+    m_entryId = entryId;
+}
+
+void MediaPlayer1::onFileStarted(int64_t entryId) {
+    m_mpvEntry = entryId;
+}
+
+void MediaPlayer1::onFileLoaded() {
+    if (m_mpvEntry == 0)
+        return;
+    if (m_mpvEntry == m_entryId) {
+        m_position = 0.0;
+        setState(Stopped);
+    } else if (m_mpvEntry == m_queuedId) {
+        m_queuedLoaded = true;
+    }
+}
+
+void MediaPlayer1::onPlaybackRestarted() {
+    if (m_mpvEntry == 0)
+        return;
+    // Also sent after every seek; only the first one starts the medium.
+    if (m_mpvEntry == m_entryId && !m_started && m_state == Stopped) {
+        m_started = true;
+        setState(Playing);
+    } else if (m_mpvEntry == m_queuedId) {
+        m_queuedRestarted = true;
+    }
+}
+
+void MediaPlayer1::onFileEnded(int64_t entryId, int reason, int /*error*/) {
+    if (entryId == 0)
+        return;
+    if (entryId == m_mpvEntry)
+        m_mpvEntry = 0;
+    if (entryId == m_queuedId && entryId != m_entryId) {
+        // The queued file failed or was removed: Open will load it afresh.
+        clearQueueState();
+        return;
+    }
+    if (entryId != m_entryId)
+        return;
+    const bool started = m_started;
+    m_entryId = 0;
+    m_openToken = 0;
+    m_started = false;
+    if (started) {
+        // The end of a medium that played, or a fault in its middle.
+        m_position = 0.0;
+        setState(Stopped);
+        return;
+    }
+    if (reason == MPV_END_FILE_REASON_STOP || reason == MPV_END_FILE_REASON_QUIT)
+        return;
+    // Ended before it played: not a medium Zuvo can play (an unknown
+    // format, a playlist file, or one with nothing to play).
+    fail(m_path);
+}
+
+void MediaPlayer1::onTimePos(double seconds) {
+    if (m_state == Closed || seconds < 0.0)
+        return;
+    m_position = seconds;
+    updateTracker();
+}
+
+void MediaPlayer1::onDuration(double seconds) {
+    m_duration = seconds > 0.0 ? seconds : 0.0;
+    updateTracker();
+}
+
+void MediaPlayer1::onVideoSize(QSize size) {
+    m_videoSize = size;
+    if (m_displaySize == NativeSize && m_autoSize)
+        fitToVideo();
+}
+
+// ---- Properties ----
+
+void MediaPlayer1::SetCurrentPosition(double seconds) {
+    if (seconds < 0.0)
+        seconds = 0.0;
+    if (m_state == Closed || m_entryId == 0 || !m_engine)
+        return;
+    m_position = seconds;
+    m_engine->seek(seconds);
+    updateTracker();
+}
+
+void MediaPlayer1::SetMute(bool on) {
+    m_mute = on;
+    if (m_engine && m_engine->handle())
+        m_engine->setFlag(names::kMute, on);
+}
+
+void MediaPlayer1::SetShowTracker(bool on) {
+    m_showTracker = on;
+    if (m_tracker)
+        m_tracker->setVisible(on);
+}
+
+void MediaPlayer1::SetDisplaySize(int32_t size) {
+    const int32_t old = m_displaySize;
+    m_displaySize = size;
+    if (size == FullScreen && old != FullScreen)
+        enterFullScreen();
+    else if (size != FullScreen && old == FullScreen)
+        leaveFullScreen();
+    applyScaling();
+    if (size == NativeSize && m_autoSize)
+        fitToVideo();
+}
+
+void MediaPlayer1::applyScaling() {
+    if (!m_engine || !m_engine->handle())
+        return;
+    // 4 stretches the picture over the control; 0 shows it at its own size;
+    // full screen keeps its proportions.
+    m_engine->setText(names::kKeepAspect, m_displaySize == Stretched ? names::kNo : names::kYes);
+    m_engine->setText(names::kVideoUnscaled,
+                      m_displaySize == NativeSize ? names::kYes : names::kNo);
+}
+
+void MediaPlayer1::fitToVideo() {
+    if (!m_control || m_videoSize.isEmpty())
+        return;
+    const int strip = m_tracker && m_showTracker ? m_tracker->sizeHint().height() : 0;
+    m_control->resize(m_videoSize.width(), m_videoSize.height() + strip);
+}
+
+// ---- The control, the surface and full screen ----
+
+QWidget* MediaPlayer1::Control() {
+    if (!m_control) {
+        m_control = blackWidget(nullptr);
+        m_control->resize(4335 / 15, 3195 / 15);
+        auto* layout = new QVBoxLayout(m_control);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_control->installEventFilter(this);
+    }
+    return m_control;
+}
+
+void MediaPlayer1::ensureSurface() {
+    if (m_surface)
+        return;
+    QWidget* control = Control();
+    if (m_backend.video && openGlAvailable()) {
+        engine();
+        m_glSurface = new MpvGlWidget(m_engine, control);
+        m_surface = m_glSurface;
+        connect(m_glSurface, &MpvGlWidget::renderReady, this, [this] {
+            if (m_loadPending)
+                issueLoad();
+        });
+    } else {
+        m_surface = blackWidget(control);
+    }
+    m_surface->setMouseTracking(true);
+    m_surface->installEventFilter(this);
+    m_surface->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    m_tracker = new QSlider(Qt::Horizontal, control);
+    m_tracker->setFocusPolicy(Qt::NoFocus);
+    m_tracker->setVisible(m_showTracker);
+    auto seekToStrip = [this] {
+        if (!m_trackerUpdating)
+            SetCurrentPosition(m_tracker->value() / 1000.0);
+    };
+    connect(m_tracker, &QSlider::sliderReleased, this, seekToStrip);
+    connect(m_tracker, &QSlider::actionTriggered, this, [this, seekToStrip](int action) {
+        // Dragging seeks on release; page clicks seek at once.
+        if (action != QAbstractSlider::SliderMove)
+            QTimer::singleShot(0, this, seekToStrip);
+    });
+
+    auto* layout = static_cast<QVBoxLayout*>(control->layout());
+    layout->addWidget(m_surface, 1);
+    layout->addWidget(m_tracker, 0);
+    // Made while the control is being shown: children need their own show.
+    m_surface->show();
+    updateTracker();
+    if (m_displaySize == FullScreen)
+        enterFullScreen();
+}
+
+void MediaPlayer1::updateTracker() {
+    if (!m_tracker || m_tracker->isSliderDown())
+        return;
+    m_trackerUpdating = true;
+    m_tracker->setRange(0, int(m_duration * 1000.0));
+    m_tracker->setValue(int((m_position > 0.0 ? m_position : 0.0) * 1000.0));
+    m_trackerUpdating = false;
+}
+
+void MediaPlayer1::enterFullScreen() {
+    if (!m_surface) {
+        ensureSurface(); // comes back here once the surface exists
+        return;
+    }
+    if (!m_fullScreen) {
+        m_fullScreen = blackWidget(nullptr);
+        m_fullScreen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_fullScreen->setWindowTitle(QStringLiteral("Screen"));
+        auto* layout = new QVBoxLayout(m_fullScreen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_fullScreen->installEventFilter(this);
+    }
+    m_fullScreen->layout()->addWidget(m_surface);
+    m_surface->show();
+    m_fullScreen->showFullScreen();
+    m_fullScreen->raise();
+    m_fullScreen->activateWindow();
+}
+
+void MediaPlayer1::leaveFullScreen() {
+    if (!m_surface || !m_control)
+        return;
+    auto* layout = static_cast<QVBoxLayout*>(m_control->layout());
+    layout->insertWidget(0, m_surface, 1);
+    m_surface->show();
+    if (m_fullScreen)
+        m_fullScreen->hide();
+}
+
+bool MediaPlayer1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_control && event->type() == QEvent::Show) {
+        ensureSurface();
+    } else if (watched == m_fullScreen && event->type() == QEvent::Close) {
+        // Closed by the user or the window manager: back to the window.
+        event->ignore();
+        if (m_displaySize == FullScreen) {
+            m_displaySize = Stretched;
+            leaveFullScreen();
+            applyScaling();
+            emit FullScreenClosed();
+        }
+        return true;
+    } else if (watched == m_surface) {
+        return handleMouse(event);
+    }
+    return MediaPlayer::eventFilter(watched, event);
+}
+
+bool MediaPlayer1::handleMouse(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        emit MouseMove(buttonBits(e->buttons()), shiftBits(e->modifiers()), p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        m_suppressClick = false;
+        emit MouseDown(buttonBit(e->button()), shiftBits(e->modifiers()), p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        // Click comes on release, as with the classic control; the release
+        // that ends a double click gives none.
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        if (m_suppressClick)
+            m_suppressClick = false;
+        else
+            emit Click(buttonBit(e->button()), shiftBits(e->modifiers()), p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        m_suppressClick = true;
+        emit DblClick(buttonBit(e->button()), shiftBits(e->modifiers()), p.x(), p.y());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace zuvo

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "platform/mpv/MpvGlWidget.h"
+#include "playback/MediaPlayer.h"
+
+#include <QPointer>
+#include <QSlider>
+#include <memory>
+#include <string>
+
+class QTimer;
+
+namespace zuvo {
+
+class MpvEngine;
+
+// The player component on libmpv. Zuvo's own state (PlayState, the
+// position, the duration, the video size) lives here and follows mpv's
+// events, so that no read waits on mpv. The mpv core starts with the first
+// medium, and the video surface (OpenGL where the display has it, else a
+// plain widget with mpv's null video output) when the control is first
+// shown: a hidden player costs next to nothing.
+//
+// Each loadfile gets a token; mpv answers it with a playlist entry id, and
+// only file events of the entry being followed change the state, so the end
+// of a replaced or stopped medium never reads as the end of the new one.
+//
+// Gapless advance: QueueNext appends the next medium to mpv's playlist. At
+// the end of the current one the state still goes 2 to 0; when the handler
+// then calls Open with the queued path, the component follows the entry mpv
+// has already started instead of loading the file again, and raises 0 to 2
+// as that entry plays. Open of any other path drops the queue.
+//
+// Member 1028 is stored and has no visible effect.
+class MediaPlayer1 : public MediaPlayer {
+    Q_OBJECT
+public:
+    struct Backend {
+        // mpv's audio output; empty for mpv's choice ("null" in tests).
+        std::string audioOutput;
+        // False: never draw video (mpv's null video output).
+        bool video = true;
+    };
+
+    explicit MediaPlayer1(QObject* parent = nullptr);
+    MediaPlayer1(Backend backend, QObject* parent = nullptr);
+    ~MediaPlayer1() override;
+
+    void Open(const std::string& path) override;
+    void Stop() override;
+    void QueueNext(const std::string& path) override;
+    void ClearQueue() override;
+
+    double CurrentPosition() const override { return m_position; }
+    void SetCurrentPosition(double seconds) override;
+    double Duration() const override { return m_duration; }
+    int32_t PlayState() const override { return m_state; }
+
+    int32_t DisplaySize() const override { return m_displaySize; }
+    void SetDisplaySize(int32_t size) override;
+    bool AutoSize() const override { return m_autoSize; }
+    void SetAutoSize(bool on) override { m_autoSize = on; }
+    bool Mute() const override { return m_mute; }
+    void SetMute(bool on) override;
+    bool ShowTracker() const override { return m_showTracker; }
+    void SetShowTracker(bool on) override;
+    void SetMember1028(double value) override { m_member1028 = value; }
+
+    QSize VideoSize() const override { return m_videoSize; }
+    QWidget* Control() override;
+
+    // The full-screen display, while it exists (for tests and placement).
+    QWidget* fullScreenWindow() const { return m_fullScreen; }
+    // The widget that shows the video, once the control was first shown.
+    QWidget* videoSurface() const { return m_surface; }
+    // The seek strip under the video, once the control was first shown.
+    QSlider* tracker() const { return m_tracker; }
+    // The engine, once something needed it (nullptr before).
+    MpvEngine* engineIfAny() const { return m_engine.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MpvEngine& engine();
+    bool startEngine();
+    void setState(int32_t state);
+    void failLater(const std::string& path);
+    void fail(const std::string& path);
+    void clearQueueState();
+    void issueLoad();
+    bool waitsForRender() const;
+
+    void onLoadReplied(uint64_t token, int error, int64_t entryId);
+    void onFileStarted(int64_t entryId);
+    void onFileLoaded();
+    void onPlaybackRestarted();
+    void onFileEnded(int64_t entryId, int reason, int error);
+    void onTimePos(double seconds);
+    void onDuration(double seconds);
+    void onVideoSize(QSize size);
+
+    void ensureSurface();
+    void enterFullScreen();
+    void leaveFullScreen();
+    void applyScaling();
+    void fitToVideo();
+    void updateTracker();
+    bool handleMouse(QEvent* event);
+
+    Backend m_backend;
+    std::shared_ptr<MpvEngine> m_engine;
+    bool m_optionsApplied = false;
+
+    int32_t m_state = Closed;
+    double m_position = -1.0;
+    double m_duration = 0.0;
+    QSize m_videoSize;
+
+    // The medium being followed.
+    std::string m_path;
+    uint64_t m_nextToken = 1;
+    uint64_t m_openToken = 0;
+    int64_t m_entryId = 0;
+    bool m_started = false;
+    // Bumped by every Open and Stop: a failure report queued for an older
+    // request is dropped.
+    uint64_t m_generation = 0;
+    // The entry mpv itself says it is playing (its last START_FILE).
+    int64_t m_mpvEntry = 0;
+    // A load held back until the render context exists.
+    bool m_loadPending = false;
+    QTimer* m_renderWait = nullptr;
+
+    // The medium queued behind the current one.
+    std::string m_queuedPath;
+    uint64_t m_queueToken = 0;
+    int64_t m_queuedId = 0;
+    bool m_queuedLoaded = false;
+    bool m_queuedRestarted = false;
+
+    int32_t m_displaySize = Stretched;
+    bool m_autoSize = false;
+    bool m_mute = false;
+    bool m_showTracker = false;
+    double m_member1028 = 0.0;
+
+    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_surface;
+    QPointer<MpvGlWidget> m_glSurface;
+    QPointer<QSlider> m_tracker;
+    QPointer<QWidget> m_fullScreen;
+    bool m_trackerUpdating = false;
+    bool m_suppressClick = false;
+};
+
+} // namespace zuvo

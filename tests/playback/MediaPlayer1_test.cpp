@@ -1,0 +1,397 @@
+#include "platform/mpv/MpvEngine.h"
+#include "playback/MediaPlayer1.h"
+#include "support/qt/Media.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mpv/client.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zuvo {
+namespace {
+
+using Change = std::pair<int, int>;
+
+bool waitUntil(const std::function<bool()>& done, int ms = 8000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Lets queued events run for a while, to show that nothing more comes.
+void settle(int ms = 300) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+MediaPlayer1::Backend silent() {
+    return MediaPlayer1::Backend{"null", false};
+}
+
+// A player with its state changes and failures recorded.
+class PlayerTest : public ::testing::Test {
+protected:
+    PlayerTest() {
+        QObject::connect(&player, &MediaPlayer::PlayStateChange,
+                         [this](int32_t from, int32_t to) { changes.emplace_back(from, to); });
+        QObject::connect(&player, &MediaPlayer::MediaFailed,
+                         [this](const QString& path) { failed.push_back(path.toStdString()); });
+    }
+    bool saw(Change c) const {
+        return std::find(changes.begin(), changes.end(), c) != changes.end();
+    }
+    bool everPlayedSince(size_t from) const {
+        for (size_t i = from; i < changes.size(); ++i)
+            if (changes[i].second == MediaPlayer::Playing)
+                return true;
+        return false;
+    }
+    void openAndPlay(const std::string& path) {
+        player.Open(path);
+        ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
+    }
+
+    MediaPlayer1 player{silent()};
+    std::vector<Change> changes;
+    std::vector<std::string> failed;
+};
+
+TEST_F(PlayerTest, FreshPlayerIsClosedAndStartsNoEngine) {
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Closed);
+    EXPECT_EQ(player.CurrentPosition(), -1.0);
+    player.SetMute(true);
+    player.SetShowTracker(true);
+    player.SetMember1028(120.0);
+    player.Control();
+    EXPECT_EQ(player.engineIfAny(), nullptr);
+    EXPECT_TRUE(player.Mute());
+}
+
+TEST_F(PlayerTest, MediumLoadsPlaysAndEnds) {
+    openAndPlay(test::media().clip);
+    EXPECT_EQ(changes, (std::vector<Change>{{6, 0}, {0, 2}}));
+    EXPECT_NEAR(player.Duration(), 2.0, 0.1);
+    EXPECT_EQ(player.VideoSize(), QSize(64, 48));
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > 0.3; }));
+    ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Stopped; }));
+    EXPECT_EQ(changes, (std::vector<Change>{{6, 0}, {0, 2}, {2, 0}}));
+    EXPECT_TRUE(failed.empty());
+    settle();
+    EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST_F(PlayerTest, SeekMovesThePositionAndStopRaisesTwoToZeroAtOnce) {
+    openAndPlay(test::media().clip);
+    player.SetCurrentPosition(1.5);
+    EXPECT_GE(player.CurrentPosition(), 1.5);
+    settle(100);
+    EXPECT_GE(player.CurrentPosition(), 1.5);
+    player.SetCurrentPosition(0.0);
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() < 1.0; }));
+
+    player.Stop();
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+    EXPECT_EQ(changes.back(), Change(2, 0));
+    // The stopped medium's own end from mpv changes nothing more.
+    const size_t count = changes.size();
+    settle();
+    EXPECT_EQ(changes.size(), count);
+    EXPECT_TRUE(failed.empty());
+    // Stop while stopped raises nothing.
+    player.Stop();
+    EXPECT_EQ(changes.size(), count);
+}
+
+TEST_F(PlayerTest, MediaThatCannotPlayFailWithoutPlaying) {
+    const test::Media& m = test::media();
+    for (const std::string& path : {m.missing, m.broken, m.folder, std::string()}) {
+        SCOPED_TRACE(path);
+        const size_t from = changes.size();
+        failed.clear();
+        player.Open(path);
+        ASSERT_TRUE(waitUntil([&] { return !failed.empty(); }));
+        EXPECT_EQ(failed, std::vector<std::string>{path});
+        EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+        EXPECT_FALSE(everPlayedSince(from));
+    }
+    // Only the first failure left the closed state.
+    EXPECT_EQ(changes, (std::vector<Change>{{6, 0}}));
+    settle();
+    EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(PlayerTest, OpenDuringPlaybackNeverReadsAsTheEnd) {
+    openAndPlay(test::media().clip);
+    changes.clear();
+    openAndPlay(test::media().audioOnly);
+    EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}, {0, 2}}));
+    EXPECT_TRUE(player.VideoSize().isEmpty());
+    EXPECT_NEAR(player.Duration(), 2.0, 0.1);
+
+    // A broken medium in place of a playing one: closed, then stopped, and
+    // the failure; mpv no longer plays the old one.
+    changes.clear();
+    player.Open(test::media().broken);
+    ASSERT_TRUE(waitUntil([&] { return !failed.empty(); }));
+    EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}}));
+    int idle = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        mpv_get_property(player.engineIfAny()->handle(), "idle-active", MPV_FORMAT_FLAG, &idle);
+        return idle != 0;
+    }));
+}
+
+TEST_F(PlayerTest, FailureIsReportedFromTheEventLoopSoARowOfBadEntriesDoesNotNest) {
+    // The transport opens the next entry from the failure handler.
+    int depth = 0, deepest = 0, opened = 0;
+    QObject::connect(&player, &MediaPlayer::MediaFailed, [&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (++opened < 50)
+            player.Open(test::media().missing);
+        --depth;
+    });
+    player.Open(test::media().missing);
+    ASSERT_TRUE(waitUntil([&] { return opened == 50; }));
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(PlayerTest, MuteReachesMpvWhenTheCoreStarts) {
+    player.SetMute(true);
+    openAndPlay(test::media().clip);
+    int mute = 0;
+    mpv_get_property(player.engineIfAny()->handle(), "mute", MPV_FORMAT_FLAG, &mute);
+    EXPECT_EQ(mute, 1);
+    player.SetMute(false);
+    EXPECT_TRUE(waitUntil([&] {
+        mpv_get_property(player.engineIfAny()->handle(), "mute", MPV_FORMAT_FLAG, &mute);
+        return mute == 0;
+    }));
+}
+
+TEST_F(PlayerTest, QueuedMediumContinuesWithoutReloading) {
+    const std::string next = test::media().audioOnly;
+    // The transport's handler: at the end, open the next entry.
+    QObject::connect(&player, &MediaPlayer::PlayStateChange, [&](int32_t from, int32_t to) {
+        if (from == 2 && to == 0)
+            player.Open(next);
+    });
+    openAndPlay(test::media().clip);
+    player.QueueNext(next);
+    ASSERT_TRUE(waitUntil([&] { return saw({2, 0}); }));
+    ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
+    EXPECT_EQ(changes, (std::vector<Change>{{6, 0}, {0, 2}, {2, 0}, {0, 2}}));
+    // Still the playlist of two that mpv was given: nothing was loaded anew.
+    int64_t count = 0;
+    mpv_get_property(player.engineIfAny()->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(player.VideoSize().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return changes.size() >= 5; }));
+    EXPECT_EQ(changes[4], Change(2, 0));
+}
+
+TEST_F(PlayerTest, OpenOfAnotherPathDropsTheQueue) {
+    openAndPlay(test::media().clip);
+    player.QueueNext(test::media().clip);
+    changes.clear();
+    openAndPlay(test::media().audioOnly);
+    EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}, {0, 2}}));
+    int64_t count = 0;
+    mpv_get_property(player.engineIfAny()->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
+    EXPECT_EQ(count, 1);
+}
+
+// ---- The control: surface, mouse, sizes, tracker ----
+
+void send(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at = {5, 5}) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+class ControlTest : public PlayerTest {
+protected:
+    ControlTest() {
+        auto log = [this](const char* name) {
+            return [this, name](int16_t button, int16_t, int, int) {
+                mouse.push_back(std::string(name) + std::to_string(button));
+            };
+        };
+        QObject::connect(&player, &MediaPlayer::MouseMove, log("move"));
+        QObject::connect(&player, &MediaPlayer::MouseDown, log("down"));
+        QObject::connect(&player, &MediaPlayer::Click, log("click"));
+        QObject::connect(&player, &MediaPlayer::DblClick, log("dbl"));
+        window.resize(300, 240);
+        player.Control()->setParent(&window);
+        window.show();
+    }
+    QWidget* surface() { return player.videoSurface(); }
+
+    QWidget window;
+    std::vector<std::string> mouse;
+};
+
+TEST_F(ControlTest, SurfaceComesWithTheFirstShow) {
+    QWidget hiddenHost;
+    MediaPlayer1 other(silent());
+    other.Control()->setParent(&hiddenHost);
+    EXPECT_EQ(other.videoSurface(), nullptr);
+    ASSERT_NE(surface(), nullptr);
+    EXPECT_TRUE(surface()->isVisible());
+}
+
+TEST_F(ControlTest, MouseOnTheVideoGivesTheClassicEvents) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QEvent::Type, Qt::MouseButton>> events;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"left click",
+         {{QEvent::MouseButtonPress, Qt::LeftButton}, {QEvent::MouseButtonRelease, Qt::LeftButton}},
+         {"down1", "click1"}},
+        {"right click",
+         {{QEvent::MouseButtonPress, Qt::RightButton},
+          {QEvent::MouseButtonRelease, Qt::RightButton}},
+         {"down2", "click2"}},
+        {"press alone", {{QEvent::MouseButtonPress, Qt::LeftButton}}, {"down1"}},
+        {"double click",
+         {{QEvent::MouseButtonPress, Qt::LeftButton},
+          {QEvent::MouseButtonRelease, Qt::LeftButton},
+          {QEvent::MouseButtonDblClick, Qt::LeftButton},
+          {QEvent::MouseButtonRelease, Qt::LeftButton}},
+         {"down1", "click1", "dbl1"}},
+        {"move with left held", {{QEvent::MouseMove, Qt::LeftButton}}, {"move1"}},
+        {"middle click",
+         {{QEvent::MouseButtonPress, Qt::MiddleButton},
+          {QEvent::MouseButtonRelease, Qt::MiddleButton}},
+         {"down4", "click4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse.clear();
+        for (const auto& [type, button] : c.events)
+            send(surface(), type, button);
+        EXPECT_EQ(mouse, c.expected);
+    }
+}
+
+TEST_F(ControlTest, FullScreenIsTheComponentsOwnWindowAndTakesTheMouse) {
+    QSignalSpy closed(&player, &MediaPlayer::FullScreenClosed);
+    player.SetDisplaySize(MediaPlayer::FullScreen);
+    window.hide();
+    QWidget* full = player.fullScreenWindow();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_TRUE(full->isWindow());
+    EXPECT_EQ(surface()->window(), full);
+    send(surface(), QEvent::MouseButtonDblClick, Qt::LeftButton);
+    EXPECT_EQ(mouse, std::vector<std::string>{"dbl1"});
+
+    player.SetDisplaySize(MediaPlayer::Stretched);
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_EQ(surface()->window(), &window);
+    EXPECT_EQ(closed.count(), 0);
+
+    // Closing the full-screen display from outside goes back to windowed
+    // display and says so.
+    player.SetDisplaySize(MediaPlayer::FullScreen);
+    full->close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(player.DisplaySize(), MediaPlayer::Stretched);
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_EQ(surface()->window(), &window);
+}
+
+TEST_F(ControlTest, NativeSizeWithAutoSizeTakesTheVideoSize) {
+    openAndPlay(test::media().clip);
+    ASSERT_TRUE(waitUntil([&] { return !player.VideoSize().isEmpty(); }));
+    player.SetAutoSize(true);
+    player.SetDisplaySize(MediaPlayer::NativeSize);
+    EXPECT_EQ(player.Control()->size(), QSize(64, 48));
+    player.SetAutoSize(false);
+    player.Control()->resize(200, 150);
+    player.SetDisplaySize(MediaPlayer::Stretched);
+    EXPECT_EQ(player.Control()->size(), QSize(200, 150));
+    // With the tracker shown the control leaves room for it under the video.
+    player.SetShowTracker(true);
+    player.SetAutoSize(true);
+    player.SetDisplaySize(MediaPlayer::NativeSize);
+    EXPECT_EQ(player.Control()->width(), 64);
+    EXPECT_GT(player.Control()->height(), 48);
+}
+
+TEST_F(ControlTest, TrackerFollowsThePositionAndSeeks) {
+    player.SetShowTracker(true);
+    QSlider* strip = player.tracker();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    openAndPlay(test::media().clip);
+    ASSERT_TRUE(waitUntil([&] { return strip->value() > 200; }));
+    EXPECT_NEAR(strip->maximum(), 2000, 100);
+
+    strip->setSliderDown(true);
+    strip->setValue(1600);
+    strip->setSliderDown(false);
+    EXPECT_GE(player.CurrentPosition(), 1.6);
+    player.SetShowTracker(false);
+    EXPECT_FALSE(strip->isVisible());
+}
+
+// ---- Video through the render API (needs a display with OpenGL) ----
+
+// True when the picture holds more than one colour: the test pattern shows.
+bool showsPicture(const QImage& image) {
+    if (image.isNull())
+        return false;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 4;
+}
+
+QImage frameOf(QWidget* surface) {
+    auto* gl = qobject_cast<QOpenGLWidget*>(surface);
+    return gl ? gl->grabFramebuffer() : QImage();
+}
+
+TEST(GlVideo, DrawsInTheWindowAndInFullScreen) {
+    if (!openGlAvailable())
+        GTEST_SKIP() << "no OpenGL on this display";
+    MediaPlayer1 player(MediaPlayer1::Backend{"null", true});
+    QWidget window;
+    window.resize(320, 240);
+    player.Control()->setParent(&window);
+    player.Control()->resize(320, 240);
+    window.show();
+    player.Open(test::media().clip);
+    ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
+    ASSERT_NE(qobject_cast<QOpenGLWidget*>(player.videoSurface()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
+
+    player.SetCurrentPosition(0.0);
+    player.SetDisplaySize(MediaPlayer::FullScreen);
+    window.hide();
+    ASSERT_EQ(player.videoSurface()->window(), player.fullScreenWindow());
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+}
+
+} // namespace
+} // namespace zuvo
