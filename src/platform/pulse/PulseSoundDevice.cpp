@@ -6,7 +6,6 @@
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
-#include <pulse/subscribe.h>
 
 #include <functional>
 
@@ -26,6 +25,7 @@ struct PulseSoundDevice::Impl {
 
     struct Sink {
         bool known = false;
+        Clock::time_point askedAt{};
         uint32_t index = PA_INVALID_INDEX;
         pa_channel_map map{};
         pa_cvolume volume{};
@@ -35,7 +35,15 @@ struct PulseSoundDevice::Impl {
     pa_mainloop* loop;
     pa_context* ctx = nullptr;
     Clock::time_point retryAt{};
-    Sink sink; // the default sink last seen
+    Sink sink; // the default sink, as last asked
+
+    // The sink to write to: the one last asked for, while that answer is
+    // recent; else asked for again, so a change of default sink is followed.
+    bool currentSink() {
+        if (sink.known && Clock::now() - sink.askedAt < timing.sinkFresh)
+            return true;
+        return querySink();
+    }
 
     bool alive() const { return ctx && PA_CONTEXT_IS_GOOD(pa_context_get_state(ctx)); }
     bool ready() const { return ctx && pa_context_get_state(ctx) == PA_CONTEXT_READY; }
@@ -44,7 +52,6 @@ struct PulseSoundDevice::Impl {
         sink.known = false;
         if (!ctx)
             return;
-        pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
         pa_context_disconnect(ctx);
         pa_context_unref(ctx);
         ctx = nullptr;
@@ -94,7 +101,6 @@ struct PulseSoundDevice::Impl {
             fail(false);
             return false;
         }
-        pa_context_set_subscribe_callback(ctx, &Impl::onEvent, this);
         if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             fail(false);
             return false;
@@ -104,10 +110,6 @@ struct PulseSoundDevice::Impl {
             fail(alive()); // still connecting at the deadline: the server hangs
             return false;
         }
-        auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
-                                                        PA_SUBSCRIPTION_MASK_SERVER);
-        if (pa_operation* op = pa_context_subscribe(ctx, mask, nullptr, nullptr))
-            pa_operation_unref(op);
         return true;
     }
 
@@ -129,6 +131,7 @@ struct PulseSoundDevice::Impl {
                 if (info && !q->found) {
                     q->found = true;
                     q->sink.known = true;
+                    q->sink.askedAt = Clock::now();
                     q->sink.index = info->index;
                     q->sink.map = info->channel_map;
                     q->sink.volume = info->volume;
@@ -153,17 +156,6 @@ struct PulseSoundDevice::Impl {
         }
         sink = q.sink;
         return true;
-    }
-
-    static void onEvent(pa_context*, pa_subscription_event_type_t t, uint32_t index, void* user) {
-        auto* self = static_cast<Impl*>(user);
-        const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
-        const auto type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
-        // The default sink may have changed, or ours may be gone.
-        if (facility == PA_SUBSCRIPTION_EVENT_SERVER ||
-            (facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_REMOVE &&
-             index == self->sink.index))
-            self->sink.known = false;
     }
 
     static void onWritten(pa_context*, int success, void* user) {
@@ -194,7 +186,7 @@ bool PulseSoundDevice::SetVolume(uint32_t volume) {
     d->pumpPending();
     if (!d->connect())
         return false;
-    if (!d->sink.known && !d->querySink())
+    if (!d->currentSink())
         return false;
     const pa_cvolume cv = PulseVolumeMap::toSink(volume, d->sink.map);
     pa_operation* op =

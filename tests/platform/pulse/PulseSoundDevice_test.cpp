@@ -69,25 +69,28 @@ TEST_F(PulseSoundDeviceTest, ADragOfWritesEndsAtTheLastOne) {
 }
 
 TEST_F(PulseSoundDeviceTest, FollowsTheDefaultSink) {
-    PulseSoundDevice device;
+    PulseSoundDevice::Timing timing;
+    timing.sinkFresh = 50ms;
+    PulseSoundDevice device(timing);
     ASSERT_TRUE(device.SetVolume(0x40004000));
     ASSERT_TRUE(server.pactl("load-module module-null-sink sink_name=second"));
     ASSERT_TRUE(server.pactl("set-default-sink second"));
-    // The change reaches the device as an event; a write soon after it goes
-    // to the new sink, and a read always asks for the current one.
-    const auto deadline = Clock::now() + 2s;
-    while (server.sinkVolumes() != pulseOf(0x10001000) && Clock::now() < deadline) {
-        ASSERT_TRUE(device.SetVolume(0x10001000));
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_EQ(server.sinkVolumes(), pulseOf(0x10001000));
-    const auto first = server.pactl("get-sink-volume nullsink");
-    ASSERT_TRUE(first);
-    EXPECT_NE(first->find(" 16384 /"), std::string::npos) << *first;
-    uint32_t word = 0;
+
+    // A read asks for the current default sink at once.
     ASSERT_TRUE(server.setSinkVolumes({32768, 32768}));
+    uint32_t word = 0;
     ASSERT_TRUE(device.GetVolume(word));
     EXPECT_EQ(word, 0x80008000u);
+
+    // A write goes to the new default sink; the old one keeps its volume.
+    ASSERT_TRUE(server.pactl("set-default-sink nullsink"));
+    std::this_thread::sleep_for(60ms);
+    ASSERT_TRUE(device.SetVolume(0x10001000));
+    ASSERT_TRUE(server.pactl("set-default-sink second")); // for sinkVolumes()
+    EXPECT_EQ(server.sinkVolumes(), (std::vector<uint32_t>{32768, 32768}));
+    const auto first = server.pactl("get-sink-volume nullsink");
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->find("front-left: 4096 /"), std::string::npos) << *first;
 }
 
 TEST(PulseSoundDeviceSinks, MonoAndSurroundSinksTakeTheWord) {
