@@ -315,7 +315,8 @@ bool XdgClassStore::writeIcon(const std::string& progId, const std::string& icon
     if (comma == std::string::npos || comma + 1 == iconData.size())
         return false;
     const std::string index = iconData.substr(comma + 1);
-    if (index.size() > 4 || !std::all_of(index.begin(), index.end(), ::isdigit))
+    if (index.size() > 4 ||
+        !std::all_of(index.begin(), index.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
     const std::string png = pngFromXpm(iconXpm(std::stoi(index)));
     return !png.empty() && writeFile(typeIconFile(progId), png);

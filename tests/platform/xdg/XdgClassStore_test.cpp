@@ -40,6 +40,11 @@ int childMain(const std::string& action) {
             answer = "registered";
         else
             answer = "failed: " + r.message;
+    } else if (action == "start-then-command") {
+        // GIO's caches in this process must not hide what was just written.
+        answer = RegisterListFiles(store, env("ZUVO_XDG_EXE")).succeeded
+                     ? GetOpenCommand(store, "zvl", "")
+                     : "failed";
     } else if (action == "command") {
         answer = GetOpenCommand(store, "zvl", env("ZUVO_XDG_FILE"));
     } else if (action == "read") {
@@ -154,6 +159,11 @@ TEST_F(XdgClassStoreTest, FirstStartRegistersSecondStartWritesNothing) {
     const auto before = box.snapshot();
     EXPECT_EQ(startWith(exe), "unchanged");
     EXPECT_EQ(box.snapshot(), before);
+}
+
+TEST_F(XdgClassStoreTest, AReadRightAfterTheRegistrationSeesIt) {
+    const std::string exe = makeExe("opt");
+    EXPECT_EQ(box.start("start-then-command", {"ZUVO_XDG_EXE=" + exe}).out, exe);
 }
 
 TEST_F(XdgClassStoreTest, TheDesktopsOwnToolsSeeTheAssociation) {
