@@ -5,7 +5,9 @@
 #include "platform/mpv/MpvNames.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -180,23 +182,23 @@ void MediaPlayer1::Open(const std::string& path) {
         m_renderWait->start(kRenderWaitMs);
         return;
     }
-    issueLoad();
+    m_engine->loadFile(path, false, m_openToken);
 }
 
 bool MediaPlayer1::waitsForRender() const {
     return m_engine && m_engine->config().videoOutput == names::kVoLibmpv &&
-           !(m_glSurface && m_glSurface->hasRenderContext());
+           !(m_glSurface && (m_glSurface->hasRenderContext() || m_glSurface->renderFailed()));
 }
 
 void MediaPlayer1::issueLoad() {
+    // The render context came, or the wait for it ran out: load now (without
+    // a render context the medium plays without its picture).
     if (m_renderWait)
         m_renderWait->stop();
-    if (m_openToken == 0 || m_entryId != 0 || !m_engine)
+    if (!m_loadPending || m_openToken == 0 || !m_engine)
         return;
-    if (m_loadPending || !waitsForRender() || sender() == m_renderWait) {
-        m_loadPending = false;
-        m_engine->loadFile(m_path, false, m_openToken);
-    }
+    m_loadPending = false;
+    m_engine->loadFile(m_path, false, m_openToken);
 }
 
 void MediaPlayer1::failLater(const std::string& path) {
@@ -495,6 +497,12 @@ void MediaPlayer1::enterFullScreen() {
     }
     m_fullScreen->layout()->addWidget(m_surface);
     m_surface->show();
+    // The whole screen of the video window, also where no window manager
+    // honours the full-screen request.
+    QScreen* screen =
+        m_control && m_control->screen() ? m_control->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        m_fullScreen->setGeometry(screen->geometry());
     m_fullScreen->showFullScreen();
     m_fullScreen->raise();
     m_fullScreen->activateWindow();

@@ -4,11 +4,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -371,9 +374,10 @@ QImage frameOf(QWidget* surface) {
     return gl ? gl->grabFramebuffer() : QImage();
 }
 
+// Runs in a child of UnderAPrivateXServer (the test platform has no GL).
 TEST(GlVideo, DrawsInTheWindowAndInFullScreen) {
     if (!openGlAvailable())
-        GTEST_SKIP() << "no OpenGL on this display";
+        GTEST_SKIP() << "no OpenGL here; GlVideo.UnderAPrivateXServer runs it under Xvfb";
     MediaPlayer1 player(MediaPlayer1::Backend{"null", true});
     QWidget window;
     window.resize(320, 240);
@@ -391,6 +395,51 @@ TEST(GlVideo, DrawsInTheWindowAndInFullScreen) {
     ASSERT_EQ(player.videoSurface()->window(), player.fullScreenWindow());
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
     EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+}
+
+// Starts Xvfb on a free display and runs the test above in this same
+// executable on the xcb platform, with Mesa's software GL.
+TEST(GlVideo, UnderAPrivateXServer) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is not installed (scripts/install-deps.sh)";
+    QProcess server;
+    int display = 0;
+    for (int n = 150 + int(QCoreApplication::applicationPid() % 40); n < 240 && !display; ++n) {
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        server.start(
+            xvfb, {QStringLiteral(":%1").arg(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (server.waitForStarted(3000) &&
+            waitUntil(
+                [&] { return QFileInfo::exists(socket) || server.state() == QProcess::NotRunning; },
+                5000) &&
+            server.state() == QProcess::Running)
+            display = n;
+        else if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished(2000);
+        }
+    }
+    ASSERT_NE(display, 0) << "no Xvfb display could start";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QStringLiteral(":%1").arg(display));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=GlVideo.DrawsInTheWindowAndInFullScreen"});
+    const bool finished = child.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    server.terminate();
+    server.waitForFinished(3000);
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 
 } // namespace

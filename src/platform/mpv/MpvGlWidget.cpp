@@ -53,13 +53,14 @@ void MpvGlWidget::initializeGL() {
     };
     if (mpv_render_context_create(&m_render, m_engine->handle(), params) < 0) {
         m_render = nullptr;
+        m_renderFailed = true;
+        emit renderReady();
         return;
     }
     mpv_render_context_set_update_callback(m_render, &MpvGlWidget::onUpdate, this);
-    // A context dropped while a medium played disabled its video.
-    if (m_lostVideo)
-        m_engine->restoreVideo();
-    m_lostVideo = false;
+    // A medium that started without a render context, or whose context Qt
+    // dropped, lost its video track: select it again.
+    m_engine->restoreVideo();
     emit renderReady();
 }
 
@@ -89,8 +90,6 @@ void MpvGlWidget::onContextDestroyed() {
     // Qt drops the GL context when the widget changes top-level window; the
     // render context goes with it and comes back in initializeGL.
     makeCurrent();
-    if (m_render)
-        m_lostVideo = true;
     releaseRender();
     doneCurrent();
 }

@@ -20,9 +20,11 @@ public:
     ~MpvGlWidget() override;
 
     bool hasRenderContext() const { return m_render != nullptr; }
+    // mpv refused this GL context: video cannot be drawn.
+    bool renderFailed() const { return m_renderFailed; }
 
 signals:
-    // The render context is ready: video output can start.
+    // The render context is ready (or mpv refused it): loading can go on.
     void renderReady();
 
 protected:
@@ -38,8 +40,7 @@ private:
 
     std::shared_ptr<MpvEngine> m_engine;
     mpv_render_context* m_render = nullptr;
-    // True once a render context had to be dropped while video played.
-    bool m_lostVideo = false;
+    bool m_renderFailed = false;
 };
 
 // Whether this display can give an OpenGL context (the offscreen platform
