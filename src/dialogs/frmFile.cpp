@@ -26,8 +26,8 @@ QRect twips(int left, int top, int width, int height) {
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-// The text without the spaces around it (only the ASCII space, as typed
-// names are trimmed nowhere else).
+// The text without the ASCII spaces around it: a list name never means to
+// begin or end with a space.
 QString withoutSurroundingSpaces(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();

@@ -29,6 +29,16 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& at) {
     return l;
 }
 
+// A text wider than its place grows leftwards, so it never runs under the
+// link labels beside it; right is where the design's label ends.
+void keepClearOfTheLinks(QLabel* l, int right = -1) {
+    if (right < 0)
+        right = l->geometry().right() + 1;
+    const int wide = l->sizeHint().width();
+    if (l->x() + wide > right)
+        l->setGeometry(std::max(0, right - wide), l->y(), wide, l->height());
+}
+
 void makeLink(QLabel* l) {
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
@@ -54,13 +64,11 @@ FAbout::FAbout(ShellOpener& opener, QWidget* owner)
     m_lblVer->setFont(ZuvoFont(14.25, false));
     m_label1 = label(this, QString::fromUtf8(ZUVO_MAKER_NAME), twips(540, 1320, 1005, 180));
     m_label1->adjustSize();
+    keepClearOfTheLinks(m_label1, 1545 / 15);
     m_lblURL = label(this, QString::fromUtf8(ZUVO_MAKER_URL), twips(1740, 1320, 2655, 180));
     makeLink(m_lblURL);
     m_label4 = label(this, QStringLiteral("Mail me, Please!!"), twips(300, 1620, 1290, 180));
-    // Where the face is wider than the design's, grow leftwards, clear of the address.
-    if (const int wide = m_label4->sizeHint().width(); wide > m_label4->width())
-        m_label4->setGeometry(std::max(0, m_label4->geometry().right() + 1 - wide), m_label4->y(),
-                              wide, m_label4->height());
+    keepClearOfTheLinks(m_label4);
     m_lblMail = label(this, QString::fromUtf8(ZUVO_MAKER_MAIL), twips(1740, 1620, 1650, 180));
     makeLink(m_lblMail);
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);

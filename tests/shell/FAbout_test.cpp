@@ -65,8 +65,16 @@ TEST(FAboutTest, LayoutFontsAndPlace) {
         std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Zuvo"; });
     ASSERT_NE(big, labels.end());
     EXPECT_DOUBLE_EQ((*big)->font().pointSizeF(), 21.75);
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
-                            [](QLabel* l) { return l->text() == "Mail me, Please!!"; }));
+    const auto mailMe = std::find_if(labels.begin(), labels.end(),
+                                     [](QLabel* l) { return l->text() == "Mail me, Please!!"; });
+    ASSERT_NE(mailMe, labels.end());
+    // The maker's name and the mail line show whole, clear of the links beside them.
+    for (auto [text, link] :
+         {std::pair{about.label1(), about.lblURL()}, {*mailMe, about.lblMail()}}) {
+        EXPECT_GE(text->width(), text->sizeHint().width()) << text->text().toStdString();
+        EXPECT_GE(text->x(), 0);
+        EXPECT_LE(text->geometry().right(), link->x()) << text->text().toStdString();
+    }
 }
 
 TEST(FAboutTest, LinkClicksHandTheLabelTextToTheOpenerAndKeepTheBoxOpen) {
