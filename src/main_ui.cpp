@@ -1,0 +1,67 @@
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "panel/frmControl.h"
+#include "platform/pulse/PulseSoundDevice.h"
+#include "platform/qt/QtFolderBrowser.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtShellOpener.h"
+#include "platform/xdg/XdgClassStore.h"
+#include "playback/MediaPlayer1.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Without a display the toolkit gives up with a fatal message; say so plainly
+// and leave with a failure code instead of aborting.
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    std::fprintf(stderr, "zuvo: cannot open the display: %s\n", text.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QtMessageHandler previous = qInstallMessageHandler(startupMessages);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    // libmpv refuses to start under a non-C numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    zuvo::AppState state(zuvo::AppPaths::Detect());
+    zuvo::PulseSoundDevice sound;
+    zuvo::QtMessageBox messages;
+    zuvo::QtFolderBrowser folders;
+    zuvo::QtShellOpener opener;
+    zuvo::XdgClassStore classes;
+    zuvo::PanelServices services{sound,
+                                 messages,
+                                 folders,
+                                 opener,
+                                 classes,
+                                 [] { return std::make_unique<zuvo::MediaPlayer1>(); },
+                                 [] {
+                                     std::fflush(nullptr);
+                                     std::_Exit(0);
+                                 }};
+
+    std::unique_ptr<zuvo::frmControl> panel;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    zuvo::Main(state, args, [&] {
+        panel = std::make_unique<zuvo::frmControl>(state, services);
+        panel->ShowPanel();
+    });
+    return app.exec();
+}
