@@ -15,8 +15,9 @@ namespace zuvo {
 //                           type with that glob ($XDG_DATA_HOME/mime/packages/p.xml)
 //   "P"                     the type's comment
 //   "P\DefaultIcon"         the type's icon under $XDG_DATA_HOME/icons/hicolor
-//                           ("file,index": index 1 the list-file icon, 0 the
-//                           application icon)
+//                           (written as "file,index": index 1 the list-file
+//                           icon, 0 the application icon; read back as the
+//                           installed PNG and its index 0)
 //   "P\Shell\open\command"  the desktop entry's Exec=, read back into the
 //                           registry's form
 // Reads follow the XDG lookup order through GIO, so associations made
@@ -34,14 +35,14 @@ public:
     const std::string& dataHome() const { return m_dataHome; }
     const std::string& configHome() const { return m_configHome; }
 
-    // The list type of a program identifier, and the desktop entry's file.
+private:
+    // The list type of a program identifier, and the files that carry it.
     static std::string typeOf(const std::string& progId);
     std::string desktopFile(const std::string& progId) const;
     std::string packageFile(const std::string& progId) const;
     std::string typeIconFile(const std::string& progId) const;
     std::string appIconFile(const std::string& progId) const;
 
-private:
     bool writeExtension(const std::string& extension, const std::string& progId);
     bool writeDescription(const std::string& progId, const std::string& description);
     bool writeIcon(const std::string& progId, const std::string& iconData);
