@@ -125,6 +125,8 @@ void MediaPlayer1::setState(int32_t state) {
 void MediaPlayer1::Open(const std::string& path) {
     ++m_generation;
     m_loadPending = false;
+    // The queued medium is taken up only once the one before it has ended.
+    const bool previousEnded = m_openToken == 0 && m_entryId == 0;
     // A new medium replaces the one that plays: the old one closes (2 to 6),
     // never 2 to 0, which would read as its end.
     if (m_state == Playing)
@@ -132,7 +134,7 @@ void MediaPlayer1::Open(const std::string& path) {
     m_path = path;
     m_started = false;
 
-    if (!m_queuedPath.empty() && path == m_queuedPath) {
+    if (previousEnded && !m_queuedPath.empty() && path == m_queuedPath) {
         // mpv already has this file next, or is playing it.
         m_openToken = m_queueToken;
         m_entryId = m_queuedId;

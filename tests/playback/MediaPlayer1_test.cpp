@@ -207,15 +207,22 @@ TEST_F(PlayerTest, QueuedMediumContinuesWithoutReloading) {
     EXPECT_EQ(changes[4], Change(2, 0));
 }
 
-TEST_F(PlayerTest, OpenOfAnotherPathDropsTheQueue) {
-    openAndPlay(test::media().clip);
-    player.QueueNext(test::media().clip);
-    changes.clear();
-    openAndPlay(test::media().audioOnly);
-    EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}, {0, 2}}));
-    int64_t count = 0;
-    mpv_get_property(player.engineIfAny()->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
-    EXPECT_EQ(count, 1);
+TEST_F(PlayerTest, OpenBeforeTheEndLoadsAfreshAndDropsTheQueue) {
+    // Another path, and the queued path itself while the current one still
+    // plays: both replace what plays.
+    for (const std::string& path : {test::media().audioOnly, test::media().clip}) {
+        SCOPED_TRACE(path);
+        openAndPlay(test::media().clip);
+        player.QueueNext(test::media().clip);
+        changes.clear();
+        openAndPlay(path);
+        EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}, {0, 2}}));
+        int64_t count = 0;
+        mpv_get_property(player.engineIfAny()->handle(), "playlist-count", MPV_FORMAT_INT64,
+                         &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(player.VideoSize().isEmpty(), path == test::media().audioOnly);
+    }
 }
 
 // ---- The control: surface, mouse, sizes, tracker ----

@@ -95,12 +95,18 @@ void FakeMediaPlayer::fireState(int32_t state) {
 }
 
 void FakeMediaPlayer::fireStart() {
+    // As the real player: a medium that replaces a playing one closes it
+    // (2 to 6) rather than raising 2 to 0, which would read as its end.
+    if (m_state == Playing)
+        fireState(Closed);
     if (m_state != Stopped)
         fireState(Stopped);
     fireState(Playing);
 }
 
 void FakeMediaPlayer::fireFailed(const std::string& path) {
+    if (m_state == Playing)
+        fireState(Closed);
     if (m_state != Stopped)
         fireState(Stopped);
     emit MediaFailed(QString::fromStdString(path));

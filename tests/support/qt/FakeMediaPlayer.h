@@ -19,8 +19,8 @@ public:
     // What Open does besides recording the path.
     enum class OnOpen {
         Record, // nothing else
-        Start,  // state to 0 (if not 0), then 0 to 2, each with its event
-        Fail,   // state to 0 (if not 0) with its event, then MediaFailed
+        Start,  // as fireStart
+        Fail,   // as fireFailed
     };
 
     explicit FakeMediaPlayer(QObject* parent = nullptr);
@@ -62,9 +62,13 @@ public:
 
     // Sets the state and emits PlayStateChange(old, state).
     void fireState(int32_t state);
-    // State to 0 (if not 0), then 0 to 2: a medium that starts.
+    // A medium that starts: 2 to 6 if playing, to 0 if not 0, then 0 to 2,
+    // each with its event.
     void fireStart();
     void fireEnd() { fireState(Stopped); }
+    // A medium that cannot play: 2 to 6 if playing, to 0 if not 0, then
+    // MediaFailed (synchronously here; the real player reports it from the
+    // event loop).
     void fireFailed(const std::string& path);
     void fireMouseMove(int16_t button, int x = 0, int y = 0) { emit MouseMove(button, 0, x, y); }
     void fireMouseDown(int16_t button, int x = 0, int y = 0) { emit MouseDown(button, 0, x, y); }
