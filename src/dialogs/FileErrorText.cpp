@@ -15,6 +15,8 @@ QString FileErrorText(int error) {
     case ENOSPC:
     case EDQUOT:
         return QStringLiteral("ディスクの空きが足りません。");
+    case EFBIG:
+        return QStringLiteral("ファイルが大きすぎます。");
     case ENAMETOOLONG:
         return QStringLiteral("名前が長すぎます。");
     case ENOENT:

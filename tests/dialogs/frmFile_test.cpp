@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace zuvo::test {
@@ -298,6 +300,45 @@ TEST_F(FrmFileTest, AFailedSaveSaysWhyAndKeepsTheDialogAndTheListFolder) {
         EXPECT_EQ(state->sLastList, "current.zvl");
     }
     EXPECT_EQ(readBytes(folder + "/readonly.zvl"), "old\r\n");
+}
+
+// Holds writes to at most limit bytes per file while it lives, as a full
+// disk would stop them half-way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit now = m_old;
+        now.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &now);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(FrmFileTest, AWriteStoppedHalfWayKeepsTheOldListAndTheDialog) {
+    writeBytes(state->sListFolder + "/big.zvl", "old\r\n");
+    for (int i = 0; i < 100; ++i)
+        state->Files().Add("/music/track" + std::to_string(i) + ".mp3");
+    auto dialog = open();
+    {
+        FileSizeLimit limit(64);
+        confirm(*dialog, "big.zvl");
+    }
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.last().text.contains(QStringLiteral("ファイルが大きすぎます。")))
+        << box.last().text.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(readBytes(state->sListFolder + "/big.zvl"), "old\r\n");
+    EXPECT_EQ(std::distance(sfs::directory_iterator(state->sListFolder), sfs::directory_iterator()),
+              1);
 }
 
 } // namespace
