@@ -26,3 +26,10 @@ foreach(area platform panel playback dialogs shell)
     gtest_discover_tests(zuvo_${area}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${area})
   endif()
 endforeach()
+
+# End to end: the real zuvo binary on its own X server (tests/playback/e2e).
+if(TARGET zuvo)
+  add_test(NAME e2e.playback
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/playback_e2e.sh $<TARGET_FILE:zuvo>)
+  set_tests_properties(e2e.playback PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
+endif()

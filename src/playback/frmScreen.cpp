@@ -186,7 +186,7 @@ void frmScreen::MouseMove(int16_t Button, int16_t, int, int) {
     Resize();
 }
 
-void frmScreen::MouseDown(int16_t Button, int16_t, int, int) {
+void frmScreen::MouseDown(int16_t Button, int16_t, int x, int y) {
     if (!(Button & 1))
         return;
     if (QWidget* grabber = QWidget::mouseGrabber())
@@ -195,7 +195,8 @@ void frmScreen::MouseDown(int16_t Button, int16_t, int, int) {
     m_nDownLeft = Left();
     m_leftDown = true;
     m_manualDrag = false;
-    m_pressCursor = QCursor::pos();
+    QWidget* control = m_player->Control();
+    m_pressCursor = control ? control->mapToGlobal(QPoint(x, y)) : QCursor::pos();
     m_pressPos = pos();
 }
 
