@@ -1,11 +1,14 @@
 // The sound device's cost to the user-interface thread: a write per mouse
-// move while the volume bar is dragged, a read at start, and both with no
-// sound server. Runs against a private pulseaudio with a null sink.
+// move while the volume bar is dragged (as fast as it goes, and paced), a read at start, and both
+// with no sound server. Runs against a private pulseaudio with a null sink.
 #include "platform/pulse/PulseSoundDevice.h"
 #include "support/TempDir.h"
 #include "support/qt/PulseServer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,27 @@ void BM_SetVolumeWhileDragging(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetVolumeWhileDragging);
+
+// The same at a mouse's pace (a move every 5 ms): only the calls are timed.
+void BM_SetVolumeAtMousePace(benchmark::State& state) {
+    if (!server().running()) {
+        state.SkipWithError("no private sound server");
+        return;
+    }
+    zuvo::PulseSoundDevice device;
+    uint32_t v = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        v = (v + 1) & 0xFF;
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = device.SetVolume((v << 8) | (v << 24));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!ok)
+            state.SkipWithError("SetVolume failed");
+    }
+}
+BENCHMARK(BM_SetVolumeAtMousePace)->UseManualTime()->Iterations(400);
 
 void BM_GetVolume(benchmark::State& state) {
     if (!server().running()) {

@@ -35,7 +35,9 @@ struct PulseSoundDevice::Impl {
     pa_mainloop* loop;
     pa_context* ctx = nullptr;
     Clock::time_point retryAt{};
-    Sink sink; // the default sink, as last asked
+    Sink sink;          // the default sink, as last asked
+    int unanswered = 0; // writes the server has not confirmed yet
+    static constexpr int kMaxUnanswered = 16;
 
     // The sink to write to: the one last asked for, while that answer is
     // recent; else asked for again, so a change of default sink is followed.
@@ -50,6 +52,7 @@ struct PulseSoundDevice::Impl {
 
     void drop() {
         sink.known = false;
+        unanswered = 0;
         if (!ctx)
             return;
         pa_context_disconnect(ctx);
@@ -159,8 +162,21 @@ struct PulseSoundDevice::Impl {
     }
 
     static void onWritten(pa_context*, int success, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        --self->unanswered;
         if (!success)
-            static_cast<Impl*>(user)->sink.known = false;
+            self->sink.known = false;
+    }
+
+    // Writes faster than the server takes them wait for it, a little, so
+    // that unanswered requests cannot pile up.
+    bool roomToWrite() {
+        if (unanswered < kMaxUnanswered)
+            return true;
+        if (pumpUntil([this] { return unanswered < kMaxUnanswered; }, Clock::now() + timing.answer))
+            return true;
+        fail(alive());
+        return false;
     }
 };
 
@@ -186,7 +202,7 @@ bool PulseSoundDevice::SetVolume(uint32_t volume) {
     d->pumpPending();
     if (!d->connect())
         return false;
-    if (!d->currentSink())
+    if (!d->currentSink() || !d->roomToWrite())
         return false;
     const pa_cvolume cv = PulseVolumeMap::toSink(volume, d->sink.map);
     pa_operation* op =
@@ -196,6 +212,7 @@ bool PulseSoundDevice::SetVolume(uint32_t volume) {
         return false;
     }
     pa_operation_unref(op);
+    ++d->unanswered;
     d->sink.volume = cv;
     d->pumpPending(); // send it now
     return d->ready();
