@@ -8,6 +8,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 
+include(GNUInstallDirs)
+
 # zuvo_platform: one interface per platform service (platform/*.h) and its
 # backends, each in a folder named after its technology.
 file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
@@ -38,6 +40,7 @@ target_link_libraries(zuvo_ui PUBLIC zuvo_platform)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main_ui.cpp)
   add_executable(zuvo main_ui.cpp)
   target_link_libraries(zuvo PRIVATE zuvo_ui)
+  install(TARGETS zuvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # The About box's maker lines, and where the help page is installed.
