@@ -82,7 +82,7 @@ struct PulseSoundDevice::Impl {
         return true;
     }
 
-    // Handles what the server has already sent (events, answers, a hang-up)
+    // Handles what the server has already sent (answers, a hang-up)
     // and flushes what is queued for it, without waiting.
     void pumpPending() {
         for (int i = 0; i < 16 && alive(); ++i)
@@ -154,7 +154,7 @@ struct PulseSoundDevice::Impl {
             return false;
         }
         if (!q.found || q.sink.volume.channels == 0) {
-            sink.known = false; // a server with no sink
+            sink.known = false; // a server without a default sink
             return false;
         }
         sink = q.sink;

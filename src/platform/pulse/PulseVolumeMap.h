@@ -16,7 +16,8 @@ namespace zuvo {
 // every other channel (mono, centre, LFE, aux) the mean of the two. Reading
 // takes the mean of each side's channels; a sink with no left or right
 // channel (mono, or only centre or aux channels) reads the mean of all its
-// channels into both halves.
+// channels into both halves, and one with a single side reads that side into
+// both.
 class PulseVolumeMap {
 public:
     static pa_volume_t toPulse(uint16_t channel);
