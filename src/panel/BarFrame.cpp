@@ -72,6 +72,11 @@ void BarFrame::resizeEvent(QResizeEvent*) {
     m_inner->setGeometry(rect().adjusted(Border, Border, -Border, -Border));
 }
 
+void BarFrame::mousePressEvent(QMouseEvent* event) {
+    // The border belongs to the frame: a press there does not reach the window.
+    event->accept();
+}
+
 void BarFrame::paintEvent(QPaintEvent*) {
     // The sunken two-pixel border of a picture box.
     QPainter p(this);

@@ -109,6 +109,15 @@ frmControl::frmControl(AppState& state, PanelServices services)
     connect(m_cmdShuffle, &QAbstractButton::clicked, m_transport.get(), &Transport::Stop);
     connect(m_list1, &QAbstractItemView::doubleClicked, m_transport.get(),
             &Transport::ListDblClick);
+    // While a medium plays, the player keeps the entry that follows it ready;
+    // any change of the rows or of the selection may name another one.
+    Transport* transport = m_transport.get();
+    auto requeue = [transport] { transport->Requeue(); };
+    connect(m_rows, &QAbstractItemModel::dataChanged, transport, requeue);
+    connect(m_rows, &QAbstractItemModel::rowsInserted, transport, requeue);
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, transport, requeue);
+    connect(m_rows, &QAbstractItemModel::modelReset, transport, requeue);
+    connect(m_list1->selectionModel(), &QItemSelectionModel::currentChanged, transport, requeue);
 }
 
 frmControl::~frmControl() {

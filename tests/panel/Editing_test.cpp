@@ -215,6 +215,26 @@ TEST_F(Editing, ClearAllEmptiesListAndPlaylistWhilePlaybackGoesOn) {
     (void)callsBefore;
 }
 
+TEST_F(Editing, WhilePlayingThePlayerIsToldWhichEntryFollowsAfterEachEdit) {
+    frmControl& p = withEntries(4);
+    player().setOnOpen(FakeMediaPlayer::OnOpen::Start);
+    p.SetListIndex(1);
+    p.cmdPlay()->click();
+    auto lastQueued = [this] {
+        for (auto it = player().calls().rbegin(); it != player().calls().rend(); ++it)
+            if (it->rfind("QueueNext:", 0) == 0 || *it == "ClearQueue")
+                return *it;
+        return std::string();
+    };
+    EXPECT_EQ(lastQueued(), "QueueNext:/m/e2.mp3");
+    p.cmdDown()->click(); // the playing entry moves down: e3 now follows it
+    EXPECT_EQ(lastQueued(), "QueueNext:/m/e3.mp3");
+    p.SetListIndex(3);
+    EXPECT_EQ(lastQueued(), "QueueNext:/m/e0.mp3"); // wraps
+    p.menuItem("mnDefAll")->trigger();
+    EXPECT_EQ(lastQueued(), "ClearQueue");
+}
+
 TEST_F(Editing, RightClickOnARowSelectsItAndOpensTheListMenu) {
     frmControl& p = withEntries(3);
     p.show();

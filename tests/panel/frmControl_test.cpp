@@ -238,6 +238,31 @@ TEST_F(Panel, LabelsPopUpTheirMenusAndMinimise) {
     EXPECT_EQ(exits, 0);
 }
 
+TEST_F(Panel, DraggingTheBackgroundMovesTheWindowButControlsDoNot) {
+    frmControl& p = load();
+    p.move(100, 100);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    auto drag = [&p](QWidget* on, QPoint from) {
+        const QPoint start = p.pos();
+        QTest::mousePress(on, Qt::LeftButton, Qt::NoModifier, from);
+        const QPoint to = from + QPoint(30, 20);
+        QMouseEvent move(QEvent::MouseMove, to, on->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(on, &move);
+        QTest::mouseRelease(on, Qt::LeftButton, Qt::NoModifier, to);
+        return p.pos() - start;
+    };
+    EXPECT_EQ(drag(&p, QPoint(60, 10)), QPoint(30, 20));   // the logo's corner
+    EXPECT_EQ(drag(&p, QPoint(100, 255)), QPoint(30, 20)); // between list and buttons
+    for (QWidget* control :
+         {static_cast<QWidget*>(p.lblCustom()), static_cast<QWidget*>(p.lblEnd()),
+          p.list1()->viewport(), static_cast<QWidget*>(p.cmdPlay()), p.picPosition()->inner(),
+          static_cast<QWidget*>(p.picVolumeFrm())})
+        EXPECT_EQ(drag(control, QPoint(1, 1)), QPoint(0, 0)) << control->objectName().toStdString();
+    EXPECT_EQ(exits, 0);
+}
+
 TEST_F(Panel, HelpItemHandsTheHelpPageToTheOpener) {
     writeBytes(dir.file("app/doc/readme.htm"), "<html></html>");
     frmControl& p = load();
