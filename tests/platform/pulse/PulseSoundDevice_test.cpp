@@ -93,6 +93,20 @@ TEST_F(PulseSoundDeviceTest, FollowsTheDefaultSink) {
     EXPECT_NE(first->find("front-left: 4096 /"), std::string::npos) << *first;
 }
 
+TEST_F(PulseSoundDeviceTest, AServerWithoutASinkAnswersNothing) {
+    PulseSoundDevice device;
+    ASSERT_TRUE(device.SetVolume(0x40004000));
+    ASSERT_TRUE(server.pactl("unload-module module-null-sink"));
+    uint32_t word = 0x12345678;
+    EXPECT_FALSE(device.GetVolume(word));
+    EXPECT_EQ(word, 0x12345678u);
+    EXPECT_FALSE(device.SetVolume(0x80008000));
+    // A sink that comes back is found again.
+    ASSERT_TRUE(server.pactl("load-module module-null-sink sink_name=again"));
+    ASSERT_TRUE(device.SetVolume(0x80008000));
+    EXPECT_EQ(server.sinkVolumes(), pulseOf(0x80008000));
+}
+
 TEST(PulseSoundDeviceSinks, MonoAndSurroundSinksTakeTheWord) {
     struct Case {
         const char* sinkArgs;
