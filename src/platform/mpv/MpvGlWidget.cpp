@@ -80,10 +80,19 @@ void MpvGlWidget::paintGL() {
 }
 
 void MpvGlWidget::onUpdate(void* self) {
-    // mpv's thread: only queue a repaint on the widget's thread.
+    // mpv's thread: only queue the work for the widget's thread.
     auto* widget = static_cast<MpvGlWidget*>(self);
-    QMetaObject::invokeMethod(
-        widget, [widget] { widget->update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(widget, &MpvGlWidget::processUpdate, Qt::QueuedConnection);
+}
+
+void MpvGlWidget::processUpdate() {
+    if (!m_render)
+        return;
+    makeCurrent();
+    const uint64_t flags = mpv_render_context_update(m_render);
+    doneCurrent();
+    if (flags & MPV_RENDER_UPDATE_FRAME)
+        update();
 }
 
 void MpvGlWidget::onContextDestroyed() {
@@ -98,6 +107,9 @@ void MpvGlWidget::releaseRender() {
     if (!m_render)
         return;
     mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    // A playing video output waits (up to 0.2 s) for its queued frame to be
+    // drawn before mpv can take it down: draw it, then free.
+    paintGL();
     mpv_render_context_free(m_render);
     m_render = nullptr;
 }

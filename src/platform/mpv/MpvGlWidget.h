@@ -33,6 +33,8 @@ protected:
 
 private slots:
     void onContextDestroyed();
+    // Runs mpv's pending render requests; repaints when a frame is due.
+    void processUpdate();
 
 private:
     static void onUpdate(void* self);
