@@ -78,6 +78,9 @@ void isolateEnvironment() {
     set("XDG_CACHE_HOME", "home/.cache");
     set("XDG_STATE_HOME", "home/.local/state");
     set("XDG_RUNTIME_DIR", "run");
+    // The runtime folder must be private to its user.
+    std::filesystem::permissions(g_root + "/run", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     set("XDG_DATA_DIRS", "sys/share");
     set("XDG_CONFIG_DIRS", "sys/etc");
     // No sound server unless a test starts its own.
