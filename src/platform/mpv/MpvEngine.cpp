@@ -91,6 +91,8 @@ bool MpvEngine::start() {
         {names::kOsdLevel, "0"},
         {names::kAudioFallbackToNull, names::kYes},
         {names::kKeepOpen, names::kNo},
+        {names::kResumePlayback, names::kNo},
+        {names::kSavePositionOnQuit, names::kNo},
         {names::kIdle, names::kYes},
         {names::kVo, m_config.videoOutput.c_str()},
         // No probing of hardware decoders' GL interop (no GPU is assumed).

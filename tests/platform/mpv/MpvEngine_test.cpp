@@ -79,15 +79,16 @@ TEST(MpvEngine, CoreStartsOnlyWhenAsked) {
     ASSERT_TRUE(engine.start());
     EXPECT_NE(engine.handle(), nullptr);
     // Zuvo's choices, not the user's configuration.
-    char* config = mpv_get_property_string(engine.handle(), mpvnames::kConfig);
-    char* bindings = mpv_get_property_string(engine.handle(), mpvnames::kInputDefaultBindings);
-    char* keepOpen = mpv_get_property_string(engine.handle(), mpvnames::kKeepOpen);
-    EXPECT_STREQ(config, "no");
-    EXPECT_STREQ(bindings, "no");
-    EXPECT_STREQ(keepOpen, "no");
-    mpv_free(config);
-    mpv_free(bindings);
-    mpv_free(keepOpen);
+    for (const char* name : {mpvnames::kConfig, mpvnames::kLoadScripts, mpvnames::kOsc,
+                             mpvnames::kInputDefaultBindings, mpvnames::kKeepOpen,
+                             mpvnames::kResumePlayback, mpvnames::kTerminal}) {
+        char* value = mpv_get_property_string(engine.handle(), name);
+        EXPECT_STREQ(value, "no") << name;
+        mpv_free(value);
+    }
+    char* fallback = mpv_get_property_string(engine.handle(), mpvnames::kAudioFallbackToNull);
+    EXPECT_STREQ(fallback, "yes");
+    mpv_free(fallback);
 }
 
 TEST(MpvEngine, OneMediumGivesItsEventsInOrderOnTheGuiThread) {
