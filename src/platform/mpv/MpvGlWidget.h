@@ -12,7 +12,9 @@ class MpvEngine;
 // Draws the video of an engine started with the "libmpv" video output
 // through mpv's OpenGL render API. The render context is made when the
 // widget's GL context exists (first show) and again after Qt re-creates it,
-// for instance when the widget moves to another top-level window.
+// for instance when the widget moves to another top-level window. Drawing
+// runs on the user-interface thread in paintGL, without mpv's advanced
+// control, so no thread has to answer mpv's render requests.
 class MpvGlWidget : public QOpenGLWidget {
     Q_OBJECT
 public:
