@@ -107,8 +107,12 @@ frmControl::frmControl(AppState& state, PanelServices services)
     connect(m_cmdForward, &QAbstractButton::clicked, m_transport.get(), &Transport::Next);
     connect(m_cmdReverse, &QAbstractButton::clicked, m_transport.get(), &Transport::Previous);
     connect(m_cmdShuffle, &QAbstractButton::clicked, m_transport.get(), &Transport::Stop);
-    connect(m_list1, &QAbstractItemView::doubleClicked, m_transport.get(),
-            &Transport::ListDblClick);
+    // Rows past the 16-bit range cannot be played, so a double click there
+    // does nothing.
+    connect(m_list1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
+        if (selectable(at.row()))
+            m_transport->ListDblClick();
+    });
     // While a medium plays, the player keeps the entry that follows it ready;
     // any change of the rows or of the selection may name another one.
     Transport* transport = m_transport.get();

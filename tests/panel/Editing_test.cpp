@@ -28,7 +28,12 @@ protected:
         EXPECT_EQ(panel->ListCount(), state->Files().Count());
         for (int i = 0; i < panel->ListCount(); ++i) {
             const QString row = panel->ListText(i);
-            EXPECT_EQ("/m/" + row.toStdString() + ".mp3", state->Files().Item(i)->sFile) << i;
+            const clsFile* entry = state->Files().Item(static_cast<int16_t>(i));
+            if (!entry) {
+                ADD_FAILURE() << "row " << i << " has no entry";
+                break;
+            }
+            EXPECT_EQ("/m/" + row.toStdString() + ".mp3", entry->sFile) << i;
             out += (i ? " " : "") + row.toStdString();
         }
         return out;
@@ -362,6 +367,18 @@ TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
     int i = 0;
     for (const clsFile& entry : state->Files())
         ASSERT_EQ(entry.sFile, "/m/" + p.ListText(i++).toStdString() + ".mp3") << i;
+
+    // A click on such a row selects nothing, and a double click plays nothing.
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    p.SetListIndex(-1);
+    const QModelIndex far = p.rows()->index(32800);
+    p.list1()->scrollTo(far);
+    const QPoint at = p.list1()->visualRect(far).center();
+    QTest::mouseClick(p.list1()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(p.list1()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(p.ListIndex(), -1);
+    EXPECT_TRUE(player().opens().empty());
 
     p.SetListIndex(5);
     p.cmdDel()->click();
