@@ -45,21 +45,21 @@ start = next((i for i, v in enumerate(data) if abs(v) > thr), None)
 if start is None:
     print("nan"); sys.exit()
 lo, hi = start + int((first_len - 0.01) * rate), start + int((first_len + 0.06) * rate)
-best, i = 0, lo
+best, best_end, i = 0, lo, lo
 while i < min(hi, len(data)):
     if abs(data[i]) <= thr:
         j = i
         while j < len(data) and abs(data[j]) <= thr:
             j += 1
-        if j < len(data):  # sound follows: a gap, not the end of the recording
-            best = max(best, j - i)
+        if j < len(data) and j - i > best:  # sound follows: a gap, not the end
+            best, best_end = j - i, j
         i = j
     else:
         i += 1
 # The second medium must really have played: sound through most of the
-# 100 ms that begin 0.3 s after the end of the first.
-probe = data[start + int((first_len + 0.3) * rate): start + int((first_len + 0.4) * rate)]
-if sum(1 for v in probe if abs(v) > thr) < len(probe) // 2 or not probe:
+# 100 ms that begin 50 ms after the gap.
+probe = data[best_end + int(0.05 * rate): best_end + int(0.15 * rate)]
+if not probe or sum(1 for v in probe if abs(v) > thr) < len(probe) // 2:
     print("nan"); sys.exit()
 print(f"{best * 1000.0 / rate:.2f}")
 EOF
