@@ -412,7 +412,8 @@ TEST(GlVideo, UnderAPrivateXServer) {
     QProcess server;
     int display = 0;
     for (int n = 150 + int(QCoreApplication::applicationPid() % 40); n < 240 && !display; ++n) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
             continue;
         server.start(
             xvfb, {QStringLiteral(":%1").arg(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
