@@ -5,7 +5,7 @@
 # once restoring a 30,000-entry last list whose files exist; audacious,
 # `mpv --idle --force-window --vo=x11` and VLC start empty in the same run.
 #
-#   bench/startup.sh [path/to/zuvo]      (default: build-rel/src/zuvo, built if missing)
+#   bench/startup.sh [path/to/zuvo]   (or ZUVO_BIN=...; default build-rel/src/zuvo, built if missing)
 #   RUNS=9 bench/startup.sh
 #
 # The peers are installed with apt-get when missing; they are only needed here.
@@ -14,7 +14,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-zuvo="${1:-$root/build-rel/src/zuvo}"
+zuvo="${1:-${ZUVO_BIN:-$root/build-rel/src/zuvo}}"
 runs="${RUNS:-7}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -123,7 +123,8 @@ run_once() {
     awk -v a="$t0" -v b="$t1" -v r="$rss" 'BEGIN { printf "%.4f %s\n", (b - a) / 1e9, r }'
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median of the numbers on standard input; failed runs ("nan") are left out.
+median() { grep -v nan | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A start rss
 names=(zuvo-empty zuvo-30k audacious mpv vlc)
@@ -154,7 +155,7 @@ for i in $(seq "$runs"); do
     done
 done
 
-printf '\n%-12s %12s %14s   %s\n' program "start (s)" "RSS at 3 s" "start of each run (s)"
+printf '\n%-12s %12s %14s   %s\n' program "start (s)" "RSS at 3 s" "start of each run (s; nan: no window in 20 s)"
 declare -A med_s med_r
 for name in "${names[@]}"; do
     med_s[$name]=$(tr ' ' '\n' <<<"${start[$name]}" | grep -v '^$' | median)

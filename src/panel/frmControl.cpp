@@ -540,8 +540,12 @@ void frmControl::mnDefAll_Click() {
 }
 
 bool frmControl::list1_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (ListIndex() < 0)
+    if (ListIndex() < 0) {
+        // With nothing selected the list's own keys start from its first row,
+        // not from the row that merely carries the focus mark.
+        m_list1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return false;
+    }
     if (key == Qt::Key_Delete) {
         m_cmdDel->click();
         return true;

@@ -132,6 +132,16 @@ TEST_F(Editing, KeysMoveTheEntryAndKeepItSelected) {
     }
 }
 
+TEST_F(Editing, WithNothingSelectedTheListKeysStartAtTheFirstRow) {
+    frmControl& p = withEntries(5);
+    // The view marks a row as current when it takes the focus, selecting none.
+    p.list1()->selectionModel()->setCurrentIndex(p.rows()->index(3), QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(p.ListIndex(), -1);
+    key(Qt::Key_Down);
+    EXPECT_EQ(p.ListIndex(), 0);
+    EXPECT_EQ(order(), "e0 e1 e2 e3 e4");
+}
+
 TEST_F(Editing, MenuMovesKeepTheRowNumber) {
     frmControl& p = withEntries(5);
     p.SetListIndex(4);
