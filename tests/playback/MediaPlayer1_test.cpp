@@ -1,5 +1,6 @@
 #include "platform/mpv/MpvEngine.h"
 #include "playback/MediaPlayer1.h"
+#include "support/TempDir.h"
 #include "support/qt/Media.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mpv/client.h>
@@ -117,6 +119,25 @@ TEST_F(PlayerTest, SeekMovesThePositionAndStopRaisesTwoToZeroAtOnce) {
     // Stop while stopped raises nothing.
     player.Stop();
     EXPECT_EQ(changes.size(), count);
+}
+
+TEST_F(PlayerTest, PathsPlayByTheirExactBytes) {
+    test::TempDir dir;
+    const std::string names[] = {"with space, and comma.mkv", "\xe6\x98\xa0\xe5\x83\x8f.mkv",
+                                 "bad\xff\xfe-utf8.mkv", "-dash.mkv", "link.mkv"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        if (name == "link.mkv")
+            std::filesystem::create_symlink(test::media().clip, path);
+        else
+            std::filesystem::copy_file(test::media().clip, path);
+        openAndPlay(path);
+        EXPECT_TRUE(failed.empty());
+        char* playing = mpv_get_property_string(player.engineIfAny()->handle(), "path");
+        EXPECT_STREQ(playing, path.c_str());
+        mpv_free(playing);
+    }
 }
 
 TEST_F(PlayerTest, MediaThatCannotPlayFailWithoutPlaying) {
