@@ -129,8 +129,12 @@ void MediaPlayer1::Open(const std::string& path) {
     const bool previousEnded = m_openToken == 0 && m_entryId == 0;
     // A new medium replaces the one that plays: the old one closes (2 to 6),
     // never 2 to 0, which would read as its end.
-    if (m_state == Playing)
+    if (m_state == Playing) {
+        QPointer<MediaPlayer1> alive(this);
         setState(Closed);
+        if (!alive)
+            return;
+    }
     m_path = path;
     m_started = false;
 
@@ -148,8 +152,10 @@ void MediaPlayer1::Open(const std::string& path) {
                 [this, generation, loaded, restarted] {
                     if (generation != m_generation)
                         return;
-                    if (loaded || restarted)
-                        setState(Stopped);
+                    QPointer<MediaPlayer1> alive(this);
+                    setState(Stopped);
+                    if (!alive)
+                        return;
                     if (restarted) {
                         m_started = true;
                         setState(Playing);
@@ -221,8 +227,12 @@ void MediaPlayer1::fail(const std::string& path) {
     m_openToken = 0;
     m_entryId = 0;
     m_started = false;
-    setState(Stopped);
     m_position = 0.0;
+    // Handlers may close the video window and this player with it.
+    QPointer<MediaPlayer1> alive(this);
+    setState(Stopped);
+    if (!alive)
+        return;
     emit MediaFailed(QString::fromStdString(path));
 }
 

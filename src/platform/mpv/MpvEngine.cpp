@@ -3,6 +3,7 @@
 #include "platform/mpv/MpvNames.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <cstring>
 #include <mpv/client.h>
 
@@ -130,7 +131,9 @@ void MpvEngine::wakeup(void* self) {
 
 void MpvEngine::drain() {
     m_drainQueued.store(false);
-    while (m_handle) {
+    // A handler may destroy the engine (its player closes): stop reading.
+    QPointer<MpvEngine> alive(this);
+    while (alive && m_handle) {
         mpv_event* event = mpv_wait_event(m_handle, 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             break;
