@@ -24,6 +24,7 @@
 #include "shell/core/mdlRegist.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -688,6 +689,13 @@ void frmControl::lblEnd_Click() {
     hooks.options = [this] { return CheckedOptions(); };
     hooks.endProcess = m_services.endProcess;
     QuitApp(m_state, hooks);
+}
+
+void frmControl::closeEvent(QCloseEvent* event) {
+    // Closed from the taskbar or the window manager: the same orderly exit as
+    // the close label, so the list and the settings are kept.
+    event->ignore();
+    lblEnd_Click();
 }
 
 void frmControl::mousePressEvent(QMouseEvent* event) {

@@ -220,6 +220,17 @@ TEST_F(Panel, CloseLabelSavesListAndSettingsThenEndsTheProcess) {
     EXPECT_FALSE(state->HasFiles()); // released
 }
 
+TEST_F(Panel, ClosingTheWindowFromOutsideQuitsTheSameOrderlyWay) {
+    const auto files = media({"a.mp3"});
+    state->sListFolder = dir.file("lists");
+    frmControl& p = loadWith(files);
+    p.show();
+    p.close();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), files[0] + "\r\n");
+    EXPECT_EQ(ReadIniValue(*state, "LastList"), "default.zvl");
+}
+
 TEST_F(Panel, LabelsPopUpTheirMenusAndMinimise) {
     frmControl& p = load();
     p.show();
