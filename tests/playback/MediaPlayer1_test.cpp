@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
@@ -192,6 +193,31 @@ TEST_F(PlayerTest, FailureIsReportedFromTheEventLoopSoARowOfBadEntriesDoesNotNes
     player.Open(test::media().missing);
     ASSERT_TRUE(waitUntil([&] { return opened == 50; }));
     EXPECT_EQ(deepest, 1);
+}
+
+TEST(PlayerLifetime, HandlerMayDestroyThePlayerMidEvent) {
+    // The video window may close, and take the player with it, from inside
+    // the end-of-medium and the failure events.
+    struct Case {
+        std::string path;
+        bool onFailure;
+    };
+    for (const Case& c : {Case{test::media().clip, false}, Case{test::media().broken, true}}) {
+        SCOPED_TRACE(c.path);
+        auto* player = new MediaPlayer1(silent());
+        QPointer<MediaPlayer1> watch(player);
+        QObject::connect(player, &MediaPlayer::PlayStateChange, [&](int32_t from, int32_t to) {
+            if (!c.onFailure && from == 2 && to == 0)
+                delete player;
+        });
+        QObject::connect(player, &MediaPlayer::MediaFailed, [&] {
+            if (c.onFailure)
+                delete player;
+        });
+        player->Open(c.path);
+        EXPECT_TRUE(waitUntil([&] { return watch.isNull(); }));
+        settle(200);
+    }
 }
 
 TEST_F(PlayerTest, MuteReachesMpvWhenTheCoreStarts) {
