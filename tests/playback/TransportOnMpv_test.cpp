@@ -1,0 +1,118 @@
+#include "app/AppState.h"
+#include "playback/MediaPlayer1.h"
+#include "playback/ScreenHolder.h"
+#include "playback/Transport.h"
+#include "playback/frmScreen.h"
+#include "support/qt/FakePanel.h"
+#include "support/qt/Media.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The transport and the video window on the real player (mpv with null
+// audio and video), on media that ffmpeg made.
+class TransportOnMpv : public ::testing::Test {
+protected:
+    TransportOnMpv()
+        : state(AppPaths{}),
+          holder(state, panel,
+                 [] {
+                     return std::make_unique<MediaPlayer1>(MediaPlayer1::Backend{"null", false});
+                 }),
+          transport(state, panel, holder) {
+        panel.onPressPlay = [this] { transport.Play(); };
+        QObject::connect(&holder, &ScreenHolder::PlayerCreated, [this](MediaPlayer* p) {
+            QObject::connect(p, &MediaPlayer::PlayStateChange,
+                             [this](int32_t from, int32_t to) { changes.emplace_back(from, to); });
+        });
+    }
+    ~TransportOnMpv() override {
+        holder.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void fill(const std::vector<std::string>& paths) {
+        for (const std::string& p : paths) {
+            state.Files().Add(p);
+            panel.rows << QString::fromStdString(p);
+        }
+    }
+    int starts() const {
+        int n = 0;
+        for (const auto& c : changes)
+            n += c == std::pair<int, int>{0, 2} ? 1 : 0;
+        return n;
+    }
+
+    AppState state;
+    FakePanel panel;
+    ScreenHolder holder;
+    Transport transport;
+    std::vector<std::pair<int, int>> changes;
+};
+
+TEST_F(TransportOnMpv, TheListPlaysThroughWrapsAndKeepsTheClassicStateChanges) {
+    const Media& m = media();
+    fill({m.clip, m.audioOnly});
+    transport.Play();
+    ASSERT_TRUE(waitUntil([&] { return panel.indexWrites.size() >= 3; }, 15000));
+    // 0 at Play, then 1 and 0 again by the advance (the second one wraps).
+    EXPECT_EQ(std::vector<int16_t>(panel.indexWrites.begin(), panel.indexWrites.begin() + 3),
+              (std::vector<int16_t>{0, 1, 0}));
+    ASSERT_TRUE(waitUntil([&] { return starts() >= 3; }));
+    // Every medium, queued or not, ends with 2 to 0 and starts with 0 to 2.
+    for (size_t i = 1; i < changes.size(); ++i) {
+        if (changes[i] == std::pair<int, int>{0, 2}) {
+            EXPECT_EQ(changes[i - 1].second, 0) << "change " << i;
+        }
+    }
+    EXPECT_EQ(panel.timerInterval, Transport::PositionTimerMs);
+    EXPECT_TRUE(holder.Loaded());
+}
+
+TEST_F(TransportOnMpv, UnplayableEntriesAreSkippedAndARowOfThemStops) {
+    const Media& m = media();
+    fill({m.broken, m.missing, m.clip});
+    transport.Play();
+    ASSERT_TRUE(waitUntil([&] { return starts() >= 1; }));
+    EXPECT_EQ(panel.index, 2);
+
+    state.Files().Clear();
+    panel.rows.clear();
+    holder.Unload();
+    fill({m.broken, m.missing, m.folder});
+    panel.index = 0;
+    panel.indexWrites.clear();
+    transport.Play();
+    ASSERT_TRUE(waitUntil([&] { return !holder.Loaded(); }));
+    settle(500);
+    EXPECT_FALSE(holder.Loaded());
+    // One try each (0 from Play, then 1 and 2), then nothing more.
+    EXPECT_EQ(panel.indexWrites, (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_TRUE(panel.visible);
+}
+
+} // namespace
+} // namespace zuvo::test
