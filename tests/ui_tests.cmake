@@ -23,7 +23,8 @@ foreach(area platform panel playback dialogs shell)
     target_link_libraries(zuvo_${area}_tests PRIVATE zuvo_qt_test_support)
     target_compile_definitions(zuvo_${area}_tests PRIVATE
       ZUVO_BINARY_DIR="${CMAKE_BINARY_DIR}" ZUVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    gtest_discover_tests(zuvo_${area}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${area})
+    gtest_discover_tests(zuvo_${area}_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${area} TIMEOUT 120)
   endif()
 endforeach()
 
@@ -31,5 +32,6 @@ endforeach()
 if(TARGET zuvo)
   add_test(NAME e2e.playback
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/playback_e2e.sh $<TARGET_FILE:zuvo>)
-  set_tests_properties(e2e.playback PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
+  # The longest test: a high cost makes a parallel ctest start it first.
+  set_tests_properties(e2e.playback PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77 COST 1000)
 endif()
