@@ -171,6 +171,7 @@ void frmScreen::MouseMove(int16_t Button, int16_t, int, int) {
         } else if (delta.manhattanLength() >= QApplication::startDragDistance()) {
             // The window manager moves the window as if its title bar had
             // been grabbed; where it will not, the window follows the mouse.
+            m_dragged = true;
             QWindow* handle = windowHandle();
             if (!handle || !handle->startSystemMove()) {
                 m_manualDrag = true;
@@ -195,6 +196,7 @@ void frmScreen::MouseDown(int16_t Button, int16_t, int x, int y) {
     m_nDownLeft = Left();
     m_leftDown = true;
     m_manualDrag = false;
+    m_dragged = false;
     QWidget* control = m_player->Control();
     m_pressCursor = control ? control->mapToGlobal(QPoint(x, y)) : QCursor::pos();
     m_pressPos = pos();
@@ -204,7 +206,9 @@ void frmScreen::Click(int16_t Button, int16_t, int, int) {
     if (Button == 1) {
         m_leftDown = false;
         m_manualDrag = false;
-        if (Top() != m_nDownTop || Left() != m_nDownLeft)
+        // Not dragged: at the same place, and no move was begun (the window
+        // manager may report the new place only after the button is up).
+        if (Top() != m_nDownTop || Left() != m_nDownLeft || m_dragged)
             return;
         if (m_panel.PanelVisible()) {
             m_panel.SetPanelVisible(false);

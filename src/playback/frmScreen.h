@@ -115,6 +115,7 @@ private:
     // does not move the window itself.
     bool m_leftDown = false;
     bool m_manualDrag = false;
+    bool m_dragged = false; // a move began since the last left MouseDown
     QPoint m_pressCursor;
     QPoint m_pressPos;
 

@@ -1,6 +1,7 @@
 #include "PlaybackFixture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
@@ -127,6 +128,37 @@ TEST_F(frmScreen_test, LeftClickTogglesThePanelOnlyWhenTheWindowWasNotDragged) {
     player().fireDblClick(2);
     EXPECT_TRUE(panel.visibilityWrites.empty());
     EXPECT_EQ(player().DisplaySize(), MediaPlayer::Stretched);
+}
+
+TEST_F(frmScreen_test, DraggingTheVideoMovesTheWindowAndTheReleaseIsNoClick) {
+    screen().show();
+    screen().Move(300 * 15, 200 * 15, 4500, 4500);
+    const QPoint start = screen().pos();
+    const QPoint press = player().Control()->mapToGlobal(QPoint(20, 20));
+    QCursor::setPos(press);
+    player().fireMouseDown(1, 20, 20);
+    QCursor::setPos(press + QPoint(40, 30));
+    player().fireMouseMove(1, 60, 50);
+    EXPECT_EQ(screen().pos(), start + QPoint(40, 30));
+    player().fireClick(1);
+    EXPECT_TRUE(panel.visible);
+
+    // Where the window manager reports the move late, the window may still
+    // read its old place when the button comes up.
+    player().fireMouseDown(1, 20, 20);
+    QCursor::setPos(press + QPoint(80, 0));
+    player().fireMouseMove(1, 100, 20);
+    screen().move(start + QPoint(40, 30));
+    player().fireClick(1);
+    EXPECT_TRUE(panel.visible);
+
+    // Small movements under the drag distance are still a click.
+    const QPoint pressAgain = player().Control()->mapToGlobal(QPoint(20, 20));
+    player().fireMouseDown(1, 20, 20);
+    QCursor::setPos(pressAgain + QPoint(1, 1));
+    player().fireMouseMove(1, 21, 21);
+    player().fireClick(1);
+    EXPECT_FALSE(panel.visible);
 }
 
 TEST_F(frmScreen_test, DoubleClickEntersAndLeavesFullScreenWithTheKeyFilter) {
