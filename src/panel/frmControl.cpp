@@ -364,9 +364,10 @@ bool frmControl::associationMatches() {
 void frmControl::ShowData() {
     QVector<QString> rows;
     if (const colFiles* files = m_state.FilesIfAny()) {
+        const bool showExtension = isChecked("mnExtension");
         rows.reserve(files->Count());
         for (const clsFile& entry : *files)
-            rows.push_back(rowText(DisplayNameFromPath(entry.sFile, isChecked("mnExtension"))));
+            rows.push_back(rowText(DisplayNameFromPath(entry.sFile, showExtension)));
     }
     m_rows->setRows(std::move(rows));
     SetListIndex(-1);
