@@ -566,13 +566,21 @@ bool MediaPlayer1::handleMouse(QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
         // Click comes on release, as with the classic control; the release
-        // that ends a double click gives none.
+        // that ends a double click gives none. It is sent from the event
+        // loop: when MouseDown started a window move, the release comes as
+        // the move ends and the window's new place is queued right behind
+        // it, and the handler compares that place with the one at MouseDown.
         auto* e = static_cast<QMouseEvent*>(event);
         const QPoint p = e->position().toPoint();
-        if (m_suppressClick)
+        if (m_suppressClick) {
             m_suppressClick = false;
-        else
-            emit Click(buttonBit(e->button()), shiftBits(e->modifiers()), p.x(), p.y());
+        } else {
+            const int16_t button = buttonBit(e->button());
+            const int16_t shift = shiftBits(e->modifiers());
+            QMetaObject::invokeMethod(
+                this, [this, button, shift, p] { emit Click(button, shift, p.x(), p.y()); },
+                Qt::QueuedConnection);
+        }
         return true;
     }
     case QEvent::MouseButtonDblClick: {

@@ -342,10 +342,28 @@ TEST_F(ControlTest, MouseOnTheVideoGivesTheClassicEvents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mouse.clear();
-        for (const auto& [type, button] : c.events)
+        for (const auto& [type, button] : c.events) {
             send(surface(), type, button);
+            QCoreApplication::processEvents();
+        }
         EXPECT_EQ(mouse, c.expected);
     }
+}
+
+TEST_F(ControlTest, ClickSeesWhereADragFromMouseDownLeftTheWindow) {
+    // A window move started from MouseDown ends with the release, and the
+    // window's new place is queued when the release comes.
+    QPoint atClick;
+    QObject::connect(&player, &MediaPlayer::MouseDown, [&] {
+        QMetaObject::invokeMethod(
+            &window, [&] { window.move(window.pos() + QPoint(40, 30)); }, Qt::QueuedConnection);
+    });
+    QObject::connect(&player, &MediaPlayer::Click, [&] { atClick = window.pos(); });
+    const QPoint start = window.pos();
+    send(surface(), QEvent::MouseButtonPress, Qt::LeftButton);
+    send(surface(), QEvent::MouseButtonRelease, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !atClick.isNull(); }, 2000));
+    EXPECT_EQ(atClick, start + QPoint(40, 30));
 }
 
 TEST_F(ControlTest, FullScreenIsTheComponentsOwnWindowAndTakesTheMouse) {
@@ -358,7 +376,11 @@ TEST_F(ControlTest, FullScreenIsTheComponentsOwnWindowAndTakesTheMouse) {
     EXPECT_TRUE(full->isWindow());
     EXPECT_EQ(surface()->window(), full);
     send(surface(), QEvent::MouseButtonDblClick, Qt::LeftButton);
-    EXPECT_EQ(mouse, std::vector<std::string>{"dbl1"});
+    send(surface(), QEvent::MouseButtonRelease, Qt::LeftButton);
+    send(surface(), QEvent::MouseButtonPress, Qt::RightButton);
+    send(surface(), QEvent::MouseButtonRelease, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mouse, (std::vector<std::string>{"dbl1", "down2", "click2"}));
 
     player.SetDisplaySize(MediaPlayer::Stretched);
     EXPECT_FALSE(full->isVisible());

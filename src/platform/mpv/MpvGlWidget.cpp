@@ -71,9 +71,14 @@ void MpvGlWidget::paintGL() {
     mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), int(width() * ratio),
                        int(height() * ratio), 0};
     int flipY = 1;
+    // Never wait here for the frame's display time: that wait has no limit,
+    // and a video output that stalls (its window moved, hidden or closing)
+    // would freeze the user interface with it.
+    int blockForTargetTime = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(m_render, params);
