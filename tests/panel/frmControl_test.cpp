@@ -150,6 +150,27 @@ TEST_F(Panel, LoadRegistersAgainUnlessTheCommandIsExactlyThisProgram) {
     }
 }
 
+TEST_F(Panel, AFailedRegistrationIsReportedAfterTheOptionsAndBeforeTheVideoWindow) {
+    writeIni("[Zuvo]\nMute=True\n");
+    classes = FakeClassStore();
+    classes.refuse(".zvl");
+    make();
+    size_t playersAtBox = 99;
+    bool muteAtBox = false;
+    messages.onShow = [&](const FakeMessageBox::Call&) {
+        playersAtBox = players.size();
+        muteAtBox = panel->CheckedOptions().Mute;
+    };
+    panel->Load();
+    ASSERT_EQ(messages.calls.size(), 1u);
+    EXPECT_EQ(messages.last().text, QString::fromUtf8(kRegistrationFailedText));
+    EXPECT_EQ(messages.last().title, "Zuvo");
+    EXPECT_EQ(messages.last().parent, panel.get());
+    EXPECT_EQ(playersAtBox, 0u); // step 4 before step 8
+    EXPECT_TRUE(muteAtBox);      // step 3 before step 4
+    EXPECT_EQ(players.size(), 1u);
+}
+
 TEST_F(Panel, OptionTogglesFlipTheirMarkAndReachThePlayerAndVideoWindow) {
     frmControl& p = load();
     player().clearCalls();
