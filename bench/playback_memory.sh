@@ -1,0 +1,168 @@
+#!/bin/bash
+# Memory while playing: resident size (VmRSS) and proportional set size (Pss
+# from smaps_rollup) of Zuvo, mpv and VLC, 10 s into a 20 s 720p H.264 clip,
+# with that clip alone and with it first in a list of 30,000 entries.
+#
+#   bench/playback_memory.sh [path/to/zuvo]  (default $ZUVO, else
+#                                             /work/main/build-rel/src/zuvo)
+#   RUNS=1 bench/playback_memory.sh build-rel/src/zuvo
+#
+# Builds nothing: give it a built (Release) zuvo. Installs mpv and vlc with
+# apt-get when missing. Runs on a private X server (1280x800) and a private
+# pulseaudio with a null sink (bench/lib_x.sh); the desktop is never touched.
+# About 15 s per program and case; RUNS (default 3) rounds, medians printed.
+#
+# Media, made with ffmpeg in a temp folder: the clip of playback_cpu.sh
+# (testsrc2 1280x720 at 30 fps, H.264 veryfast + AAC, 20 s) and 29,999 empty
+# files; the 30,000-entry list is the clip then those files, as a .zvl list
+# file given to zuvo as its argument and as an .m3u playlist for mpv and VLC.
+#
+# The programs, all drawing the video on the X server's software GL and
+# sending the sound to the null sink:
+#   zuvo        a portable copy; play pressed on its panel (vo=libmpv, its
+#               video window at its designed size)
+#   mpv         mpv --no-config with BX_MPV_GL (lib_x.sh) in a window of
+#               Zuvo's video window's size, --no-keepaspect; the list as
+#               --playlist=list.m3u
+#   vlc-dummy   vlc -I dummy (no interface; what cvlc runs), its default
+#               video output in its own window
+#   vlc-qt      vlc -I qt --no-qt-privacy-ask, the full GUI
+# VLC refuses to run as root: when the script runs as root, VLC runs as
+# "nobody" with a home of its own under the temp folder. The sample is taken
+# 10 s after the program's stream appears on the sound server.
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib_x.sh"
+bx_init "${1:-}"
+bx_need_peers
+bx_share_for_user
+RUNS=${RUNS:-3}
+M=$BX_T/media
+SAMPLE_AT=10
+
+ffmpeg -v error -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=20" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
+    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -ar 44100 "$M/clip720.mp4"
+mkdir -p "$M/many"
+(cd "$M/many" && seq -f 'entry %05g.mp3' 1 29999 | xargs -d '\n' touch)
+{
+    echo "$M/clip720.mp4"
+    seq -f "$M/many/entry %05g.mp3" 1 29999
+} >"$M/list.m3u"
+sed 's/$/\r/' "$M/list.m3u" >"$M/list.zvl"
+chmod -R a+rX "$M"
+[[ $(wc -l <"$M/list.zvl") -eq 30000 ]] || bx_die "the list has not 30,000 entries"
+
+playing() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
+gl_of() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null && echo yes || echo no; }
+
+# sample PID NAME: waits for the stream, then SAMPLE_AT s; prints
+# "rss_kB pss_kB gl".
+sample() {
+    local pid=$1 name=$2
+    bx_wait 20 playing || {
+        bx_log "$name: no sound stream after 20 s"
+        echo "nan nan no"
+        return
+    }
+    sleep "$SAMPLE_AT"
+    kill -0 "$pid" 2>/dev/null || {
+        bx_log "$name: exited before the sample"
+        echo "nan nan no"
+        return
+    }
+    echo "$(bx_rss_kb "$pid") $(bx_pss_kb "$pid") $(gl_of "$pid")"
+}
+
+# run PROGRAM CASE: one start, play, sample, stop; RESULT is the sample.
+SCREEN_SIZE=297x286
+run() {
+    local prog=$1 kase=$2 target out pid=""
+    [[ $kase == list ]] && target=list || target=clip
+    case $prog in
+    zuvo)
+        if [[ $target == list ]]; then
+            bx_zuvo_start zuvo-mem "$M/list.zvl"
+        else
+            bx_zuvo_start zuvo-mem "$M/clip720.mp4"
+        fi
+        bx_zuvo_play
+        out=$(sample "$ZUVO_PID" zuvo)
+        local w
+        w=$(bx_screen_window "$ZUVO_PID")
+        [[ -n $w ]] && SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
+        bx_zuvo_quit
+        ;;
+    mpv)
+        local args=("$M/clip720.mp4")
+        [[ $target == list ]] && args=(--playlist="$M/list.m3u")
+        bx_spawn pid "$BX_T/$prog.log" mpv --no-config --really-quiet "${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" \
+            --no-keepaspect "${args[@]}"
+        out=$(sample "$pid" mpv)
+        bx_stop "$pid"
+        ;;
+    vlc-dummy | vlc-qt)
+        local intf=(-I dummy)
+        [[ $prog == vlc-qt ]] && intf=(-I qt --no-qt-privacy-ask)
+        local h=$BX_T/home-nobody
+        bx_spawn pid "$BX_T/$prog.log" "${BX_AS_USER[@]}" env HOME="$h" XDG_CONFIG_HOME="$h/.config" \
+            XDG_CACHE_HOME="$h/.cache" XDG_DATA_HOME="$h/.local/share" \
+            vlc "${intf[@]}" --no-dbus --no-media-library "$M/$([[ $target == list ]] && echo list.m3u || echo clip720.mp4)"
+        out=$(sample "$pid" "$prog")
+        bx_stop "$pid"
+        ;;
+    esac
+    # The next program starts with no stream left over.
+    bx_wait 5 bash -c '! pactl list short sink-inputs | grep -q .'
+    RESULT=$out
+}
+
+mb() { awk -v k="$1" 'BEGIN { if (k == "nan") print "nan"; else printf "%.1f", k / 1024 }'; }
+
+progs=(zuvo mpv vlc-dummy vlc-qt)
+cases=(clip list)
+declare -A rss pss gl
+echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS rounds   sample ${SAMPLE_AT}s into the clip"
+for _ in $(seq "$RUNS"); do
+    for kase in "${cases[@]}"; do
+        for prog in "${progs[@]}"; do
+            run "$prog" "$kase"
+            read -r a b g <<<"$RESULT"
+            rss[$prog,$kase]+="$a "
+            pss[$prog,$kase]+="$b "
+            gl[$prog,$kase]=$g
+        done
+    done
+done
+
+echo
+printf '%-10s %-14s %12s %12s  %-4s  %s\n' program case "RSS (MB)" "PSS (MB)" GL "RSS of each run (kB)"
+declare -A mr mp
+for kase in "${cases[@]}"; do
+    for prog in "${progs[@]}"; do
+        mr[$prog,$kase]=$(tr ' ' '\n' <<<"${rss[$prog,$kase]}" | grep -v -e '^$' -e nan | bx_median)
+        mp[$prog,$kase]=$(tr ' ' '\n' <<<"${pss[$prog,$kase]}" | grep -v -e '^$' -e nan | bx_median)
+        printf '%-10s %-14s %12s %12s  %-4s  %s\n' "$prog" \
+            "$([[ $kase == list ]] && echo "30,000 list" || echo "clip alone")" \
+            "$(mb "${mr[$prog,$kase]}")" "$(mb "${mp[$prog,$kase]}")" "${gl[$prog,$kase]}" \
+            "${rss[$prog,$kase]}"
+    done
+done
+echo
+echo "mpv window and Zuvo's video window: $SCREEN_SIZE"
+for kase in "${cases[@]}"; do
+    line="$kase: zuvo RSS /"
+    for prog in mpv vlc-dummy vlc-qt; do
+        line+=" $prog $(bx_ratio "${mr[zuvo,$kase]}" "${mr[$prog,$kase]}")x"
+    done
+    line+="; PSS /"
+    for prog in mpv vlc-dummy vlc-qt; do
+        line+=" $prog $(bx_ratio "${mp[zuvo,$kase]}" "${mp[$prog,$kase]}")x"
+    done
+    echo "$line"
+done
+for prog in "${progs[@]}"; do
+    echo "$prog: the 30,000-entry list adds" \
+        "$(awk -v a="${mr[$prog,list]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB RSS"
+done
+exit 0
