@@ -3,13 +3,15 @@
 # needs. Idempotent: when everything is present it only checks and exits.
 set -eu
 
+# python3 reads the benchmarks' recordings (bench/).
 PACKAGES="cmake g++ make pkg-config
 qt6-base-dev libqt6opengl6-dev libgl-dev
 libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
 libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth
 xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
-fonts-ipafont-gothic imagemagick xdotool x11-utils"
+fonts-ipafont-gothic imagemagick xdotool x11-utils
+python3"
 
 missing=""
 for p in $PACKAGES; do
