@@ -187,7 +187,7 @@ TEST_F(Transport_test, NextOnAClosedPlayerWithAVisibleWindowRecreatesItInPlaceAn
     panel.options.Caption = true; // the new window's frame is not known before it shows
     onOpen = FakeMediaPlayer::OnOpen::Record;
     screen().show();
-    // Beyond 32767 twips, the width of the original's saved place.
+    // Far right: beyond what a 16-bit twip value holds.
     screen().Move(3000 * 15, 60 * 15, 400 * 15, 300 * 15);
     const int left = screen().Left(), top = screen().Top();
     const int width = screen().Width(), height = screen().Height();
