@@ -25,7 +25,20 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/*.cpp)
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
 target_link_libraries(zuvo_platform PUBLIC zuvo_core Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets
-  PkgConfig::MPV PkgConfig::PULSE PkgConfig::GIO)
+  PkgConfig::PULSE PkgConfig::GIO ${CMAKE_DL_LIBS})
+# libmpv is not linked: it is loaded on first use (platform/mpv/MpvLibrary),
+# so a start that plays nothing does not pay for its libraries.
+target_include_directories(zuvo_platform PUBLIC ${MPV_INCLUDE_DIRS})
+find_library(ZUVO_LIBMPV NAMES mpv HINTS ${MPV_LIBRARY_DIRS} REQUIRED)
+execute_process(COMMAND objdump -p ${ZUVO_LIBMPV} OUTPUT_VARIABLE ZUVO_LIBMPV_DUMP ERROR_QUIET)
+string(REGEX MATCH "SONAME +([^ \n]+)" _ "${ZUVO_LIBMPV_DUMP}")
+if(CMAKE_MATCH_1)
+  set(ZUVO_LIBMPV_SONAME ${CMAKE_MATCH_1})
+else()
+  set(ZUVO_LIBMPV_SONAME libmpv.so.2)
+endif()
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvLibrary.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS ZUVO_LIBMPV_SONAME="${ZUVO_LIBMPV_SONAME}")
 
 # zuvo_ui: the windows of the program.
 file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS
