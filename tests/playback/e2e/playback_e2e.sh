@@ -57,6 +57,7 @@ done
 
 # Nothing of the developer's desktop: home, XDG folders and the sound server.
 export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
+export XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
 export XDG_RUNTIME_DIR=$T/run PULSE_RUNTIME_PATH=$T/run/pulse PULSE_STATE_PATH=$T/state
 export PULSE_COOKIE=$T/cookie PULSE_SERVER=unix:$T/run/pulse/native
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
