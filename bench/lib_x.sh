@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # BX_ variables serve the scripts that source this
 # Shared helpers of the playback benchmarks (playback_gap.sh, playback_cpu.sh,
 # playback_memory.sh); sourced, never run.
 #
@@ -32,7 +33,6 @@
 #   BX_MPV_GL               mpv's options for video drawn as Zuvo draws it
 
 set -uo pipefail
-# shellcheck shell=bash disable=SC2034  # BX_ variables are for the scripts that source this
 
 BX_HZ=$(getconf CLK_TCK)
 # mpv drawing video the way Zuvo's video window does here: mpv's GPU
@@ -128,6 +128,7 @@ bx_start_x() {
         if bx_wait 5 test -e "/tmp/.X11-unix/X$n" && sleep 0.2 && kill -0 "$pid" 2>/dev/null &&
             DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
             bx_pids+=("$pid")
+            BX_XVFB_PID=$pid
             export DISPLAY=":$n"
             return 0
         fi
@@ -206,7 +207,10 @@ bx_zuvo_start() {
     ZUVO_PANEL=
     local end=$((SECONDS + 20))
     while [[ -z $ZUVO_PANEL ]]; do
-        kill -0 "$ZUVO_PID" 2>/dev/null || bx_die "zuvo exited at start (log: $(tail -3 "$dir/zuvo.log"))"
+        kill -0 "$ZUVO_PID" 2>/dev/null || {
+            kill -0 "$BX_XVFB_PID" 2>/dev/null || bx_log "the X server is gone: $(tail -5 "$BX_T/xvfb.log")"
+            bx_die "zuvo exited at start (log: $(tail -3 "$dir/zuvo.log"))"
+        }
         ((SECONDS < end)) || bx_die "no zuvo panel window after 20 s"
         sleep 0.05
         ZUVO_PANEL=$(bx_window_of "$ZUVO_PID" '^Zuvo$')

@@ -54,7 +54,7 @@ M=$BX_T/media
 ffmpeg -v error -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=20" \
     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
     -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -ac 2 -ar 44100 "$M/clip720.mp4"
-XVFB_PID=${bx_pids[0]}
+XVFB_PID=$BX_XVFB_PID
 SCREEN_SIZE=""
 
 uses_gl() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null; }

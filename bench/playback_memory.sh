@@ -53,6 +53,7 @@ sed 's/$/\r/' "$M/list.m3u" >"$M/list.zvl"
 chmod -R a+rX "$M"
 [[ $(wc -l <"$M/list.zvl") -eq 30000 ]] || bx_die "the list has not 30,000 entries"
 
+# shellcheck disable=SC2317  # called through bx_wait
 playing() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
 gl_of() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null && echo yes || echo no; }
 
