@@ -37,6 +37,8 @@
 # at the press of play (its start and idle panel) is printed apart, and the
 # X server's CPU time in each run, since both players hand their frames to
 # it.
+# Other load on the machine shows in the figures: the runs are interleaved
+# so that both players see the same.
 # Goal: zuvo at most 1.1x mpv.
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -14,9 +14,11 @@
 # files of 1 s each, all a steady 440 Hz tone at 44.1 kHz stereo:
 #   tones   WAV, s16;
 #   aac     MP4 clips, 320x240 H.264 at 25 fps + AAC (the AAC encoder pads
-#           each file to whole 1024-sample frames, so even mpv leaves a
-#           silence of some 45 ms between two such clips);
-#   pcm     Matroska clips, the same H.264 + PCM s16, sample-exact audio.
+#           each file to whole 1024-sample frames: mpv itself leaves some
+#           30 ms of silence between two such clips, 22 ms with no video);
+#   pcm     Matroska clips, the same H.264 + PCM s16, sample-exact audio
+#           (mpv leaves some 10 ms between two such clips when it plays
+#           their video, none with --vid=no).
 #
 # Each pair is played RUNS times (default 3) by:
 #   - zuvo: a portable copy started with the two files as arguments, play
