@@ -72,18 +72,19 @@ MediaPlayer1::MediaPlayer1(Backend backend, QObject* parent)
     : MediaPlayer(parent), m_backend(std::move(backend)) {}
 
 MediaPlayer1::~MediaPlayer1() {
-    // The surface shares the engine; take it down first so the core goes
-    // with the player even while the video window keeps the control.
+    // mpv's own video output draws into the surface's X window: end the core
+    // while that window exists. The GL surface shares the engine and ends
+    // it as it goes, so the core goes with the player even while the video
+    // window keeps the control.
+    m_engine.reset();
     delete m_fullScreen;
     delete m_control;
-    m_engine.reset();
 }
 
 MpvEngine& MediaPlayer1::engine() {
     if (!m_engine) {
         MpvEngine::Config config;
-        config.videoOutput =
-            m_backend.video && openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
+        config.videoOutput = videoOutput();
         config.audioOutput = m_backend.audioOutput;
         m_engine = std::make_shared<MpvEngine>(config);
         MpvEngine* e = m_engine.get();
@@ -97,6 +98,16 @@ MpvEngine& MediaPlayer1::engine() {
         connect(e, &MpvEngine::videoSizeChanged, this, &MediaPlayer1::onVideoSize);
     }
     return *m_engine;
+}
+
+const char* MediaPlayer1::videoOutput() const {
+    using Surface = Backend::Surface;
+    if (!m_backend.video || !openGlAvailable())
+        return names::kVoNull;
+    if (m_backend.surface == Surface::Embedded ||
+        (m_backend.surface == Surface::Auto && embeddedVideoAvailable()))
+        return names::kVoGpu;
+    return names::kVoLibmpv;
 }
 
 bool MediaPlayer1::startEngine() {
@@ -194,7 +205,12 @@ void MediaPlayer1::Open(const std::string& path) {
 }
 
 bool MediaPlayer1::waitsForRender() const {
-    return m_engine && m_engine->config().videoOutput == names::kVoLibmpv &&
+    if (!m_engine)
+        return false;
+    const std::string& vo = m_engine->config().videoOutput;
+    if (vo == names::kVoGpu)
+        return !m_embedSurface; // the surface gives its window as it is made
+    return vo == names::kVoLibmpv &&
            !(m_glSurface && (m_glSurface->hasRenderContext() || m_glSurface->renderFailed()));
 }
 
@@ -446,7 +462,11 @@ void MediaPlayer1::ensureSurface() {
     if (m_surface)
         return;
     QWidget* control = Control();
-    if (m_backend.video && openGlAvailable()) {
+    const char* vo = videoOutput();
+    if (vo == names::kVoGpu) {
+        m_embedSurface = new MpvEmbedWidget(&engine(), control);
+        m_surface = m_embedSurface;
+    } else if (vo == names::kVoLibmpv) {
         engine();
         m_glSurface = new MpvGlWidget(m_engine, control);
         m_surface = m_glSurface;
@@ -480,6 +500,11 @@ void MediaPlayer1::ensureSurface() {
     layout->addWidget(m_tracker, 0);
     // Made while the control is being shown: children need their own show.
     m_surface->show();
+    if (m_embedSurface) {
+        m_embedSurface->attach();
+        if (m_loadPending)
+            issueLoad();
+    }
     updateTracker();
     if (m_displaySize == FullScreen)
         enterFullScreen();

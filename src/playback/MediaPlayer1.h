@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/mpv/MpvEmbedWidget.h"
 #include "platform/mpv/MpvGlWidget.h"
 #include "playback/MediaPlayer.h"
 
@@ -19,7 +20,8 @@ class MpvEngine;
 // events, so that no read waits on mpv. The mpv core starts with the first
 // medium, and the video surface (OpenGL where the display has it, else a
 // plain widget with mpv's null video output) when the control is first
-// shown: a hidden player costs next to nothing.
+// shown: a hidden player costs next to nothing. On X11 mpv draws the video
+// itself into a native child window; elsewhere the render API draws it.
 //
 // Each loadfile gets a token; mpv answers it with a playlist entry id, and
 // only file events of the entry being followed change the state, so the end
@@ -40,6 +42,11 @@ public:
         std::string audioOutput;
         // False: never draw video (mpv's null video output).
         bool video = true;
+        // How the video reaches the screen where there is OpenGL: on X11 mpv
+        // draws into a native child window (Embedded), elsewhere through the
+        // render API in a QOpenGLWidget (GlWidget).
+        enum class Surface { Auto, Embedded, GlWidget };
+        Surface surface = Surface::Auto;
     };
 
     explicit MediaPlayer1(QObject* parent = nullptr);
@@ -90,6 +97,8 @@ private:
     void clearQueueState();
     void issueLoad();
     bool waitsForRender() const;
+    // The video output this player's engine uses.
+    const char* videoOutput() const;
 
     void onLoadReplied(uint64_t token, int error, int64_t entryId);
     void onFileStarted(int64_t entryId);
@@ -148,6 +157,7 @@ private:
     QPointer<QWidget> m_control;
     QPointer<QWidget> m_surface;
     QPointer<MpvGlWidget> m_glSurface;
+    QPointer<MpvEmbedWidget> m_embedSurface;
     QPointer<QSlider> m_tracker;
     QPointer<QWidget> m_fullScreen;
     bool m_trackerUpdating = false;

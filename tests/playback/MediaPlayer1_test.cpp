@@ -10,6 +10,7 @@
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
@@ -445,16 +446,39 @@ bool showsPicture(const QImage& image) {
     return colours.size() > 4;
 }
 
+// What the screen shows of the surface: mpv's own window inside it, or what
+// Qt drew of the GL widget.
 QImage frameOf(QWidget* surface) {
-    auto* gl = qobject_cast<QOpenGLWidget*>(surface);
-    return gl ? gl->grabFramebuffer() : QImage();
+    QScreen* screen = surface->screen();
+    if (!screen)
+        return QImage();
+    const QPoint at = surface->mapToGlobal(QPoint(0, 0));
+    return screen->grabWindow(0, at.x(), at.y(), surface->width(), surface->height()).toImage();
+}
+
+// A real click of the X server's pointer in the middle of the surface (mpv's
+// window lies over it), which must reach the player as its Click.
+bool clickReachesPlayer(MediaPlayer1& player) {
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty()) {
+        ADD_FAILURE() << "xdotool is not installed (scripts/install-deps.sh)";
+        return false;
+    }
+    QWidget* surface = player.videoSurface();
+    const QPoint at = surface->mapToGlobal(QPoint(surface->width() / 2, surface->height() / 2));
+    QSignalSpy clicks(&player, &MediaPlayer::Click);
+    QProcess::execute(
+        xdotool, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    return waitUntil([&] { return clicks.count() > 0; }, 3000);
 }
 
 // Runs in a child of UnderAPrivateXServer (the test platform has no GL).
-TEST(GlVideo, DrawsInTheWindowAndInFullScreen) {
+void drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface kind) {
     if (!openGlAvailable())
         GTEST_SKIP() << "no OpenGL here; GlVideo.UnderAPrivateXServer runs it under Xvfb";
-    MediaPlayer1 player(MediaPlayer1::Backend{"null", true});
+    MediaPlayer1::Backend backend{"null", true};
+    backend.surface = kind;
+    MediaPlayer1 player(backend);
     QWidget window;
     window.resize(320, 240);
     player.Control()->setParent(&window);
@@ -462,15 +486,35 @@ TEST(GlVideo, DrawsInTheWindowAndInFullScreen) {
     window.show();
     player.Open(test::media().clip);
     ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
-    ASSERT_NE(qobject_cast<QOpenGLWidget*>(player.videoSurface()), nullptr);
+    if (kind == MediaPlayer1::Backend::Surface::Embedded)
+        ASSERT_NE(qobject_cast<MpvEmbedWidget*>(player.videoSurface()), nullptr);
+    else
+        ASSERT_NE(qobject_cast<QOpenGLWidget*>(player.videoSurface()), nullptr);
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
+    EXPECT_TRUE(clickReachesPlayer(player));
 
     player.SetCurrentPosition(0.0);
     player.SetDisplaySize(MediaPlayer::FullScreen);
     window.hide();
     ASSERT_EQ(player.videoSurface()->window(), player.fullScreenWindow());
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
+    EXPECT_TRUE(clickReachesPlayer(player));
     EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+
+    // Back in the window, which shows the picture again.
+    window.show();
+    player.SetDisplaySize(MediaPlayer::Stretched);
+    ASSERT_EQ(player.videoSurface()->window(), &window);
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+}
+
+TEST(GlVideo, EmbeddedDrawsInTheWindowAndInFullScreen) {
+    drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface::Embedded);
+}
+
+TEST(GlVideo, GlWidgetDrawsInTheWindowAndInFullScreen) {
+    drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface::GlWidget);
 }
 
 // Starts Xvfb on a free display and runs the test above in this same
@@ -508,14 +552,14 @@ TEST(GlVideo, UnderAPrivateXServer) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=GlVideo.DrawsInTheWindowAndInFullScreen"});
+                {"--gtest_filter=GlVideo.*DrawsInTheWindowAndInFullScreen"});
     const bool finished = child.waitForFinished(60000);
     const QString output = QString::fromLocal8Bit(child.readAll());
     server.terminate();
     server.waitForFinished(3000);
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
     EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 

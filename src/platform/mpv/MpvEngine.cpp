@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cstring>
 #include <mpv/client.h>
+#include <string>
 
 namespace zuvo {
 
@@ -103,6 +104,16 @@ bool MpvEngine::start() {
         mpv_set_option_string(h, name, value);
     if (!m_config.audioOutput.empty())
         mpv_set_option_string(h, names::kAo, m_config.audioOutput.c_str());
+    if (m_config.videoOutput == names::kVoGpu) {
+        // OpenGL through EGL on X11, as mpv draws on its own; Mesa's
+        // software renderer is accepted where there is no GPU.
+        mpv_set_option_string(h, names::kGpuContext, names::kX11Egl);
+        mpv_set_option_string(h, names::kOpenglSw, names::kYes);
+        if (m_videoWindow != 0)
+            mpv_set_option_string(h, names::kWid, std::to_string(m_videoWindow).c_str());
+        else
+            mpv_set_option_string(h, names::kVid, names::kNo);
+    }
     if (mpv_initialize(h) < 0) {
         mpv_terminate_destroy(h);
         m_startFailed = true;
@@ -243,6 +254,25 @@ void MpvEngine::restoreVideo() {
     // the option at "auto": only a change of the option selects it again.
     setText(names::kVid, names::kNo);
     setText(names::kVid, names::kAuto);
+}
+
+void MpvEngine::setVideoWindow(int64_t window) {
+    if (window == m_videoWindow)
+        return;
+    m_videoWindow = window;
+    if (!m_handle)
+        return; // start() passes it on
+    mpv_set_property_async(m_handle, 0, names::kWid, MPV_FORMAT_INT64, &window);
+    // mpv reads the window when it makes its video output: make it again.
+    restoreVideo();
+}
+
+void MpvEngine::releaseVideoWindow() {
+    if (m_videoWindow == 0)
+        return;
+    m_videoWindow = 0;
+    if (m_handle)
+        mpv_set_property_string(m_handle, names::kVid, names::kNo);
 }
 
 void MpvEngine::setFlag(const char* name, bool on) {

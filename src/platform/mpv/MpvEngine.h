@@ -20,7 +20,8 @@ class MpvEngine : public QObject {
     Q_OBJECT
 public:
     struct Config {
-        // "libmpv" (the render API draws the video) or "null".
+        // "libmpv" (the render API draws the video), "gpu" (mpv draws into
+        // the window given with setVideoWindow) or "null".
         std::string videoOutput = "null";
         // Empty: mpv's own choice, falling back to no sound without a server.
         std::string audioOutput;
@@ -49,6 +50,15 @@ public:
     void seek(double seconds);
     // Selects the video track again after the video output was lost.
     void restoreVideo();
+    // The X window the "gpu" output draws into. Until one is given, no video
+    // track is selected: mpv would open a window of its own. A new window
+    // re-creates the video output.
+    void setVideoWindow(int64_t window);
+    // The window given with setVideoWindow is about to go: takes down the
+    // video output before this returns (mpv ends the process on an X error
+    // when its window's parent is gone first), and selects no video until a
+    // new window is given.
+    void releaseVideoWindow();
     void setFlag(const char* name, bool on);
     void setText(const char* name, const char* value);
 
@@ -81,6 +91,7 @@ private:
     Config m_config;
     mpv_handle* m_handle = nullptr;
     bool m_startFailed = false;
+    int64_t m_videoWindow = 0;
     std::atomic<bool> m_drainQueued{false};
     int64_t m_width = 0;
     int64_t m_height = 0;

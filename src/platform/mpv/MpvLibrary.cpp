@@ -24,6 +24,7 @@ struct Api {
     decltype(&::mpv_set_option_string) setOptionString = nullptr;
     decltype(&::mpv_command_async) commandAsync = nullptr;
     decltype(&::mpv_set_property_async) setPropertyAsync = nullptr;
+    decltype(&::mpv_set_property_string) setPropertyString = nullptr;
     decltype(&::mpv_get_property) getProperty = nullptr;
     decltype(&::mpv_get_property_string) getPropertyString = nullptr;
     decltype(&::mpv_observe_property) observeProperty = nullptr;
@@ -63,6 +64,7 @@ bool loadMpvLibrary() {
               bind(lib, "mpv_set_option_string", b.setOptionString) &&
               bind(lib, "mpv_command_async", b.commandAsync) &&
               bind(lib, "mpv_set_property_async", b.setPropertyAsync) &&
+              bind(lib, "mpv_set_property_string", b.setPropertyString) &&
               bind(lib, "mpv_get_property", b.getProperty) &&
               bind(lib, "mpv_get_property_string", b.getPropertyString) &&
               bind(lib, "mpv_observe_property", b.observeProperty) &&
@@ -120,6 +122,11 @@ int mpv_set_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char*
     return zuvo::mpvLibraryLoaded()
                ? zuvo::api().setPropertyAsync(ctx, reply_userdata, name, format, data)
                : MPV_ERROR_UNINITIALIZED;
+}
+
+int mpv_set_property_string(mpv_handle* ctx, const char* name, const char* data) {
+    return zuvo::mpvLibraryLoaded() ? zuvo::api().setPropertyString(ctx, name, data)
+                                    : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_get_property(mpv_handle* ctx, const char* name, mpv_format format, void* data) {

@@ -25,9 +25,13 @@ inline constexpr const char* kOsdLevel = "osd-level";
 inline constexpr const char* kVo = "vo";
 inline constexpr const char* kAo = "ao";
 inline constexpr const char* kHwdecInterop = "gpu-hwdec-interop";
+inline constexpr const char* kGpuContext = "gpu-context";
+inline constexpr const char* kOpenglSw = "opengl-sw";
 
 // Values.
 inline constexpr const char* kVoLibmpv = "libmpv";
+inline constexpr const char* kVoGpu = "gpu";
+inline constexpr const char* kX11Egl = "x11egl";
 inline constexpr const char* kVoNull = "null";
 inline constexpr const char* kYes = "yes";
 inline constexpr const char* kNo = "no";
@@ -45,6 +49,7 @@ inline constexpr const char* kMute = "mute";
 inline constexpr const char* kKeepAspect = "keepaspect";
 inline constexpr const char* kVideoUnscaled = "video-unscaled";
 inline constexpr const char* kVid = "vid";
+inline constexpr const char* kWid = "wid";
 
 // Commands and their arguments.
 inline constexpr const char* kLoadfile = "loadfile";
