@@ -19,6 +19,7 @@
 #   bx_zuvo_play            clicks the panel's play button
 #   bx_zuvo_quit            clicks the panel's close label, kills if need be
 #   bx_screen_window PID    id of the video window ("Screen…") of PID, or empty
+#   bx_zuvo_video PID       how zuvo shows video now: wid, render-api, null
 #   bx_spawn VAR LOG CMD... starts CMD in the background, output to LOG, its
 #                           pid in VAR, stopped at exit if still running
 #   bx_stop PID             ends a process started here and reaps it
@@ -37,8 +38,9 @@ set -uo pipefail
 BX_HZ=$(getconf CLK_TCK)
 # mpv drawing video the way Zuvo's video window does here: mpv's GPU
 # renderer on OpenGL, which under Xvfb is Mesa's software GL (mpv refuses a
-# software GL unless told). Zuvo's player uses the same renderer through
-# libmpv's render API, in Qt's GL context.
+# software GL unless told). Zuvo's player uses the same renderer, either as
+# mpv's own output in a child window (wid) or through libmpv's render API in
+# Qt's GL context; bx_zuvo_video tells which.
 BX_MPV_GL=(--vo=gpu --gpu-api=opengl --gpu-context=x11egl --opengl-sw=yes --gpu-hwdec-interop=no)
 bx_pids=()
 
@@ -155,7 +157,7 @@ bx_start_pulse() {
 
 bx_init() {
     local tool
-    for tool in Xvfb xdotool ffmpeg pulseaudio pactl parec python3 setpriv; do
+    for tool in Xvfb xdotool xwininfo ffmpeg pulseaudio pactl parec python3 setpriv; do
         command -v "$tool" >/dev/null || bx_die "$tool missing (run scripts/install-deps.sh)"
     done
     BX_ZUVO=${1:-${ZUVO:-/work/main/build-rel/src/zuvo}}
@@ -192,6 +194,24 @@ bx_window_of() {
 }
 
 bx_screen_window() { bx_window_of "$1" '^Screen'; }
+
+# bx_zuvo_video PID: how zuvo's player shows video right now, from the X
+# window tree and the libraries it loaded: "wid" (mpv's own GPU output in a
+# native child window of the video window), "render-api" (drawn in Qt's GL
+# context), "null" (no GL at all) or "none" (no video window).
+bx_zuvo_video() {
+    local w
+    w=$(bx_screen_window "$1")
+    if [[ -z $w ]]; then
+        echo none
+    elif xwininfo -tree -id "$w" 2>/dev/null | grep -q '"mpv")'; then
+        echo wid
+    elif grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null; then
+        echo render-api
+    else
+        echo null
+    fi
+}
 
 bx_zuvo_start() {
     local name=$1

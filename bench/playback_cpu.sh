@@ -17,12 +17,14 @@
 # sound to the null sink through pulseaudio.
 #
 # Modes (MODES, default "gl null"):
-#   gl    what Zuvo does on a desktop with OpenGL: its player draws through
-#         libmpv's render API (vo=libmpv) in a Qt GL widget, here on Mesa's
-#         software GL (llvmpipe). mpv runs its own GPU renderer on the same
-#         software GL (BX_MPV_GL in lib_x.sh) in a window of the size of
-#         Zuvo's video window, video stretched as Zuvo shows it
-#         (--geometry=WxH --no-keepaspect).
+#   gl    what Zuvo does on a desktop with OpenGL, here on Mesa's software
+#         GL (llvmpipe): its player draws with mpv's GPU renderer, as mpv's
+#         output in a native child window of the video window (wid) or
+#         through libmpv's render API in a Qt GL widget; the script prints
+#         which it saw. mpv runs its GPU renderer on the same software GL
+#         (BX_MPV_GL in lib_x.sh) in a window of the size of Zuvo's video
+#         window, video stretched as Zuvo shows it (--geometry=WxH
+#         --no-keepaspect).
 #   null  no drawing: Zuvo started with QT_XCB_GL_INTEGRATION=none, so Qt has
 #         no GL and Zuvo's player falls back to mpv's null video output (the
 #         script checks that no GL driver got loaded); mpv with --vo=null.
@@ -62,8 +64,9 @@ SCREEN_SIZE=""
 uses_gl() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null; }
 secs() { awk -v t="$1" -v hz="$BX_HZ" 'BEGIN { printf "%.2f", t / hz }'; }
 
-# zuvo_run MODE: RESULT is "total_s at_play_s xserver_s gl_loaded wall_s", the
-# last from the press of play to the close of the video window.
+# zuvo_run MODE: RESULT is "total_s at_play_s xserver_s gl_loaded wall_s
+# video", wall_s from the press of play to the close of the video window,
+# video as bx_zuvo_video saw it while playing.
 zuvo_run() {
     local mode=$1 x0 x1 idle total gl=no
     cp "$M/clip720.mp4" "$M/cpu.mp4"
@@ -86,6 +89,8 @@ zuvo_run() {
     [[ $mode == gl && -z $SCREEN_SIZE ]] &&
         SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
     sleep 1
+    local video
+    video=$(bx_zuvo_video "$ZUVO_PID")
     mv "$M/cpu.mp4" "$M/cpu-gone.mp4"
     end=$((SECONDS + 40))
     while [[ -n $(bx_screen_window "$ZUVO_PID") ]]; do
@@ -103,7 +108,7 @@ zuvo_run() {
     rm -f "$M/cpu-gone.mp4"
     local wall
     wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')
-    RESULT="$(secs "$total") $(secs "$idle") $(secs $((x1 - x0))) $gl $wall"
+    RESULT="$(secs "$total") $(secs "$idle") $(secs $((x1 - x0))) $gl $wall $video"
 }
 
 # mpv_run MODE: RESULT is "total_s xserver_s".
@@ -123,11 +128,11 @@ mpv_run() {
 
 echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per player and mode   $(nproc) CPUs"
 for mode in $MODES; do
-    zt=() zi=() zx=() zg=() zw=() mt=() mx=()
+    zt=() zi=() zx=() zg=() zw=() zv=() mt=() mx=()
     for i in $(seq "$RUNS"); do
         zuvo_run "$mode"
-        read -r t idle x gl wall <<<"$RESULT"
-        zt+=("$t") zi+=("$idle") zx+=("$x") zg+=("$gl") zw+=("$wall")
+        read -r t idle x gl wall video <<<"$RESULT"
+        zt+=("$t") zi+=("$idle") zx+=("$x") zg+=("$gl") zw+=("$wall") zv+=("$video")
         mpv_run "$mode"
         read -r t x <<<"$RESULT"
         mt+=("$t") mx+=("$x")
@@ -136,10 +141,11 @@ for mode in $MODES; do
     zm=$(med "${zt[@]}") mm=$(med "${mt[@]}")
     echo
     if [[ $mode == gl ]]; then
-        echo "mode gl: zuvo vo=libmpv (render API, Qt GL widget, software GL);" \
+        echo "mode gl: zuvo's video seen as: ${zv[*]} (software GL);" \
             "mpv ${BX_MPV_GL[*]} --geometry=${SCREEN_SIZE:-297x286} --no-keepaspect"
     else
-        echo "mode null: zuvo with QT_XCB_GL_INTEGRATION=none (vo=null); mpv --vo=null"
+        echo "mode null: zuvo with QT_XCB_GL_INTEGRATION=none, video seen as: ${zv[*]};" \
+            "mpv --vo=null"
     fi
     echo "  zuvo CPU s: ${zt[*]} (median $zm; at the press of play: ${zi[*]};" \
         "X server: ${zx[*]}; GL driver loaded: ${zg[*]}; s from play to the end: ${zw[*]})"

@@ -35,8 +35,9 @@
 # longest silence and the list of silences of 0.1 ms or more (start after the
 # first sound : length, in ms), the medians, and zuvo / mpv.
 # Also printed for zuvo: the video window's captions seen while it played
-# (they follow the entries) and the sound server's stream ids it used (one id
-# means the audio output stayed open across the advances).
+# (they follow the entries), the sound server's stream ids it used (one id
+# means the audio output stayed open across the advances) and how its video
+# was drawn (bx_zuvo_video in lib_x.sh).
 # Goal: at most 5 ms of silence at each advance.
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -94,9 +95,11 @@ zuvo_run() {
         [[ -n $t && $t != "${titles##*|}" ]] && titles+="|$t"
         sleep 0.05
     done
+    local video
+    video=$(bx_zuvo_video "$ZUVO_PID")
     rec_stop
     bx_zuvo_quit
-    RESULT="$(analyze "$rec") streams=${ids:-none} captions=${titles#|}"
+    RESULT="$(analyze "$rec") streams=${ids:-none} video=$video captions=${titles#|}"
 }
 
 # mpv_run A B REC VO-OPTIONS...: RESULT is the analysis.

@@ -19,8 +19,8 @@
 #
 # The programs, all drawing the video on the X server's software GL and
 # sending the sound to the null sink:
-#   zuvo        a portable copy; play pressed on its panel (vo=libmpv, its
-#               video window at its designed size)
+#   zuvo        a portable copy; play pressed on its panel (its video
+#               window at its designed size; how it draws is printed)
 #   mpv         mpv --no-config with BX_MPV_GL (lib_x.sh) in a window of
 #               Zuvo's video window's size, --no-keepaspect; the list as
 #               --playlist=list.m3u
@@ -89,6 +89,7 @@ run() {
         fi
         bx_zuvo_play
         out=$(sample "$ZUVO_PID" zuvo)
+        ZUVO_VIDEO=$(bx_zuvo_video "$ZUVO_PID")
         local w
         w=$(bx_screen_window "$ZUVO_PID")
         [[ -n $w ]] && SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
@@ -150,7 +151,8 @@ for kase in "${cases[@]}"; do
     done
 done
 echo
-echo "mpv window and Zuvo's video window: $SCREEN_SIZE"
+echo "mpv window and Zuvo's video window: $SCREEN_SIZE; zuvo's video seen as: ${ZUVO_VIDEO:-?}" \
+    "(wid: mpv's output in a child window; render-api: in Qt's GL context)"
 for kase in "${cases[@]}"; do
     line="$kase: zuvo RSS /"
     for prog in mpv vlc-dummy vlc-qt; do
