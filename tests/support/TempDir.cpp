@@ -36,6 +36,8 @@ TempDir::TempDir() {
     m_path = makeTemp(root.empty() ? std::filesystem::temp_directory_path().string() : root);
 }
 
+TempDir::TempDir(const std::string& under) { m_path = makeTemp(under); }
+
 TempDir::~TempDir() {
     std::error_code ec;
     // Read-only folders made by a test must not stop the clean-up.

@@ -9,6 +9,9 @@ namespace zuvo::test {
 class TempDir {
 public:
     TempDir();
+    // A folder directly under the folder under (e.g. "/tmp" for a short
+    // socket path, which may hold at most 107 bytes).
+    explicit TempDir(const std::string& under);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

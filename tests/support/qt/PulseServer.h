@@ -45,7 +45,8 @@ public:
 private:
     void setEnv(const char* name, const std::string& value);
 
-    TempDir m_dir;
+    // Under /tmp whatever TMPDIR is: the socket path must stay short.
+    TempDir m_dir{"/tmp"};
     std::string m_sinkArgs;
     pid_t m_pid = -1;
     std::map<std::string, std::optional<std::string>> m_saved;
