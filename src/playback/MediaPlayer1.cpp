@@ -102,12 +102,15 @@ MpvEngine& MediaPlayer1::engine() {
 
 const char* MediaPlayer1::videoOutput() const {
     using Surface = Backend::Surface;
-    if (!m_backend.video || !openGlAvailable())
+    if (!m_backend.video)
         return names::kVoNull;
+    // mpv makes its own GL context for its window (and plays without a
+    // picture if it cannot), so X11 needs no probe of Qt's GL, which would
+    // load and set up the GL driver a second time.
     if (m_backend.surface == Surface::Embedded ||
         (m_backend.surface == Surface::Auto && embeddedVideoAvailable()))
         return names::kVoGpu;
-    return names::kVoLibmpv;
+    return openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
 }
 
 bool MediaPlayer1::startEngine() {
