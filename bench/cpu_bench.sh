@@ -38,24 +38,32 @@ zuvo_cpu() {
 
 mpv_cpu() {
     local geometry=$1
+    shift
     /usr/bin/env time -f '%U %S' -o "$T/time" mpv --no-config --really-quiet --ao=pulse \
-        --vo=gpu --gpu-context=x11egl --geometry="$geometry" "$T/media/clip.mp4" >/dev/null 2>&1
+        --vo=gpu --gpu-context=x11egl --geometry="$geometry" "$@" "$T/media/clip.mp4" >/dev/null 2>&1
     RESULT=$(awk '{printf "%.2f", $1 + $2}' "$T/time")
 }
 
 command -v time >/dev/null || [[ -x /usr/bin/time ]] || bench_need time
 echo "CPU seconds to play a 20 s 720p H.264 clip (runs: $RUNS)"
-z=() zp=() m=()
+z=() zp=() m=() ms=()
 for ((r = 0; r < RUNS; r++)); do
     zuvo_cpu
     z+=("${RESULT% *}")
     zp+=("${RESULT#* }")
     mpv_cpu "${V_WIDTH}x${V_HEIGHT}"
     m+=("$RESULT")
+    # Zuvo's normal display stretches the picture over the window; mpv
+    # letterboxes it and so draws fewer pixels. The same work: stretched.
+    mpv_cpu "${V_WIDTH}x${V_HEIGHT}" --no-keepaspect
+    ms+=("$RESULT")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 zm=$(median "${z[@]}") mm=$(median "${m[@]}")
 echo "zuvo, whole run:        ${z[*]}   (median $zm s)"
 echo "zuvo, from Play on:     ${zp[*]}   (median $(median "${zp[@]}") s)"
 echo "mpv (${V_WIDTH}x${V_HEIGHT} window): ${m[*]}   (median $mm s)"
+msm=$(median "${ms[@]}")
+echo "mpv stretched like zuvo: ${ms[*]}   (median $msm s)"
 awk -v z="$zm" -v m="$mm" 'BEGIN {printf "ratio zuvo / mpv: %.2f\n", z / m}'
+awk -v z="$zm" -v m="$msm" 'BEGIN {printf "ratio zuvo / mpv stretched (same pixels): %.2f\n", z / m}'
