@@ -39,9 +39,9 @@ TEST(PulseVolumeMap, EveryWordValueSurvivesAWriteAndARead) {
     }
 }
 
-pa_channel_map mapOf(const char* spec) {
+pa_channel_map mapOf(const char* names) {
     pa_channel_map m;
-    EXPECT_NE(pa_channel_map_parse(&m, spec), nullptr) << spec;
+    EXPECT_NE(pa_channel_map_parse(&m, names), nullptr) << names;
     return m;
 }
 
