@@ -362,12 +362,16 @@ bool frmControl::associationMatches() {
 }
 
 void frmControl::ShowData() {
+    rebuildRows(DisplayNameFromPath);
+}
+
+void frmControl::rebuildRows(std::string (*displayName)(const std::string&, bool)) {
     QVector<QString> rows;
     if (const colFiles* files = m_state.FilesIfAny()) {
         const bool showExtension = isChecked("mnExtension");
         rows.reserve(files->Count());
         for (const clsFile& entry : *files)
-            rows.push_back(rowText(DisplayNameFromPath(entry.sFile, showExtension)));
+            rows.push_back(rowText(displayName(entry.sFile, showExtension)));
     }
     m_rows->setRows(std::move(rows));
     SetListIndex(-1);
@@ -627,15 +631,7 @@ void frmControl::mnDispSize_Click() {
 }
 
 void frmControl::mnExtension_Click() {
-    QVector<QString> rows;
-    if (const colFiles* files = m_state.FilesIfAny()) {
-        const bool showExtension = isChecked("mnExtension");
-        rows.reserve(files->Count());
-        for (const clsFile& entry : *files)
-            rows.push_back(rowText(DisplayNameFromFileSystem(entry.sFile, showExtension)));
-    }
-    m_rows->setRows(std::move(rows));
-    SetListIndex(-1);
+    rebuildRows(DisplayNameFromFileSystem);
 }
 
 void frmControl::mnTracker_Click() {

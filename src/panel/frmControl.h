@@ -135,6 +135,8 @@ private:
     void mnTopMost_Click();
     void mnDispSize_Click();
     void mnExtension_Click();
+    // Refills list1 with one row per entry, named by displayName; no selection.
+    void rebuildRows(std::string (*displayName)(const std::string&, bool));
     void mnTracker_Click();
     void mnMute_Click();
     void mnLoad_Click();
