@@ -2,6 +2,7 @@
 #include "playback/MediaPlayer1.h"
 #include "support/TempDir.h"
 #include "support/qt/Media.h"
+#include "support/qt/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,13 +30,7 @@ namespace {
 
 using Change = std::pair<int, int>;
 
-bool waitUntil(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using zuvo::test::waitUntil;
 
 // Lets queued events run for a while, to show that nothing more comes.
 void settle(int ms = 300) {

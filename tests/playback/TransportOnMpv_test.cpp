@@ -5,6 +5,7 @@
 #include "playback/frmScreen.h"
 #include "support/qt/FakePanel.h"
 #include "support/qt/Media.h"
+#include "support/qt/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,13 +17,7 @@
 namespace zuvo::test {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using zuvo::test::waitUntil;
 
 void settle(int ms) {
     QElapsedTimer clock;

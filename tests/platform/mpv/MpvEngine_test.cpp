@@ -1,6 +1,7 @@
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvNames.h"
 #include "support/qt/Media.h"
+#include "support/qt/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,13 +15,7 @@
 namespace zuvo {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using zuvo::test::waitUntil;
 
 // Records the engine's file events as text, checking that each arrives on
 // the thread that owns the engine.
