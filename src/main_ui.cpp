@@ -1,6 +1,8 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "panel/frmControl.h"
+#include "platform/mpv/MpvEngine.h"
+#include "platform/mpv/MpvSurfaceFactory.h"
 #include "platform/pulse/PulseSoundDevice.h"
 #include "platform/qt/QtFolderBrowser.h"
 #include "platform/qt/QtMessageBox.h"
@@ -51,7 +53,12 @@ int main(int argc, char** argv) {
                                  folders,
                                  opener,
                                  classes,
-                                 [] { return std::make_unique<zuvo::MediaPlayer1>(); },
+                                 [] {
+                                     auto engine = std::make_shared<zuvo::MpvEngine>(
+                                         zuvo::MpvEngine::Config{});
+                                     return std::make_unique<zuvo::MediaPlayer1>(
+                                         engine, std::make_unique<zuvo::MpvSurfaceFactory>(engine));
+                                 },
                                  [] {
                                      std::fflush(nullptr);
                                      std::_Exit(0);

@@ -1,8 +1,6 @@
 #include "playback/MediaPlayer1.h"
 
-#include "platform/mpv/MpvEngine.h"
-#include "platform/mpv/MpvGlWidget.h"
-#include "platform/mpv/MpvNames.h"
+#include "platform/VideoSurface.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,20 +11,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
-#include <mpv/client.h>
 
 namespace zuvo {
 
-namespace names = mpvnames;
-
 namespace {
 
-// How long a load waits for the first frame's render context before it goes
-// ahead without video.
-constexpr int kRenderWaitMs = 1500;
+// How long a load waits for the video surface before it goes ahead without
+// video.
+constexpr int kSurfaceWaitMs = 1500;
 
-// Only an existing ordinary file (after links) is handed to mpv: mpv would
-// play a folder's content as a playlist.
+// Only an existing ordinary file (after links) is handed to the engine: mpv
+// would play a folder's content as a playlist.
 bool isPlayableFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -66,62 +61,35 @@ QWidget* blackWidget(QWidget* parent) {
 
 } // namespace
 
-MediaPlayer1::MediaPlayer1(QObject* parent) : MediaPlayer1(Backend{}, parent) {}
-
-MediaPlayer1::MediaPlayer1(Backend backend, QObject* parent)
-    : MediaPlayer(parent), m_backend(std::move(backend)) {}
+MediaPlayer1::MediaPlayer1(std::shared_ptr<MediaEngine> engine,
+                           std::unique_ptr<VideoSurfaceFactory> surfaces, QObject* parent)
+    : MediaPlayer(parent), m_engine(std::move(engine)), m_surfaces(std::move(surfaces)) {
+    MediaEngine* e = m_engine.get();
+    connect(e, &MediaEngine::loadReplied, this, &MediaPlayer1::onLoadReplied);
+    connect(e, &MediaEngine::fileStarted, this, &MediaPlayer1::onFileStarted);
+    connect(e, &MediaEngine::fileLoaded, this, &MediaPlayer1::onFileLoaded);
+    connect(e, &MediaEngine::playbackRestarted, this, &MediaPlayer1::onPlaybackRestarted);
+    connect(e, &MediaEngine::fileEnded, this, &MediaPlayer1::onFileEnded);
+    connect(e, &MediaEngine::timePosChanged, this, &MediaPlayer1::onTimePos);
+    connect(e, &MediaEngine::durationChanged, this, &MediaPlayer1::onDuration);
+    connect(e, &MediaEngine::videoSizeChanged, this, &MediaPlayer1::onVideoSize);
+    applyScaling();
+}
 
 MediaPlayer1::~MediaPlayer1() {
     // mpv's own video output draws into the surface's X window: end the core
-    // while that window exists. The GL surface shares the engine and ends
-    // it as it goes, so the core goes with the player even while the video
-    // window keeps the control.
+    // while that window exists. A surface that shares the engine ends it as
+    // it goes, so the core goes with the player even while the video window
+    // keeps the control.
+    disconnect(m_engine.get(), nullptr, this, nullptr);
+    m_surfaces.reset();
     m_engine.reset();
     delete m_fullScreen;
     delete m_control;
 }
 
-MpvEngine& MediaPlayer1::engine() {
-    if (!m_engine) {
-        MpvEngine::Config config;
-        config.videoOutput = videoOutput();
-        config.audioOutput = m_backend.audioOutput;
-        m_engine = std::make_shared<MpvEngine>(config);
-        MpvEngine* e = m_engine.get();
-        connect(e, &MpvEngine::loadReplied, this, &MediaPlayer1::onLoadReplied);
-        connect(e, &MpvEngine::fileStarted, this, &MediaPlayer1::onFileStarted);
-        connect(e, &MpvEngine::fileLoaded, this, &MediaPlayer1::onFileLoaded);
-        connect(e, &MpvEngine::playbackRestarted, this, &MediaPlayer1::onPlaybackRestarted);
-        connect(e, &MpvEngine::fileEnded, this, &MediaPlayer1::onFileEnded);
-        connect(e, &MpvEngine::timePosChanged, this, &MediaPlayer1::onTimePos);
-        connect(e, &MpvEngine::durationChanged, this, &MediaPlayer1::onDuration);
-        connect(e, &MpvEngine::videoSizeChanged, this, &MediaPlayer1::onVideoSize);
-    }
-    return *m_engine;
-}
-
-const char* MediaPlayer1::videoOutput() const {
-    using Surface = Backend::Surface;
-    if (!m_backend.video)
-        return names::kVoNull;
-    // mpv makes its own GL context for its window (and plays without a
-    // picture if it cannot), so X11 needs no probe of Qt's GL, which would
-    // load and set up the GL driver a second time.
-    if (m_backend.surface == Surface::Embedded ||
-        (m_backend.surface == Surface::Auto && embeddedVideoAvailable()))
-        return names::kVoGpu;
-    return openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
-}
-
 bool MediaPlayer1::startEngine() {
-    if (!engine().start())
-        return false;
-    if (!m_optionsApplied) {
-        m_optionsApplied = true;
-        m_engine->setFlag(names::kMute, m_mute);
-        applyScaling();
-    }
-    return true;
+    return m_engine->start();
 }
 
 void MediaPlayer1::setState(int32_t state) {
@@ -153,7 +121,7 @@ void MediaPlayer1::Open(const std::string& path) {
     m_started = false;
 
     if (previousEnded && !m_queuedPath.empty() && path == m_queuedPath) {
-        // mpv already has this file next, or is playing it.
+        // The engine already has this file next, or is playing it.
         m_openToken = m_queueToken;
         m_entryId = m_queuedId;
         const bool loaded = m_queuedLoaded;
@@ -187,42 +155,36 @@ void MediaPlayer1::Open(const std::string& path) {
     m_duration = 0.0;
     m_videoSize = QSize();
     if (!isPlayableFile(path) || !startEngine()) {
-        if (m_engine && m_engine->handle())
+        if (m_engine->running())
             m_engine->stop();
         failLater(path);
         return;
     }
     m_openToken = m_nextToken++;
-    if (waitsForRender()) {
-        // The first frame needs the render context of the shown surface.
+    if (waitsForSurface()) {
+        // The first frame needs the shown surface.
         m_loadPending = true;
-        if (!m_renderWait) {
-            m_renderWait = new QTimer(this);
-            m_renderWait->setSingleShot(true);
-            connect(m_renderWait, &QTimer::timeout, this, &MediaPlayer1::issueLoad);
+        if (!m_surfaceWait) {
+            m_surfaceWait = new QTimer(this);
+            m_surfaceWait->setSingleShot(true);
+            connect(m_surfaceWait, &QTimer::timeout, this, &MediaPlayer1::issueLoad);
         }
-        m_renderWait->start(kRenderWaitMs);
+        m_surfaceWait->start(kSurfaceWaitMs);
         return;
     }
     m_engine->loadFile(path, false, m_openToken);
 }
 
-bool MediaPlayer1::waitsForRender() const {
-    if (!m_engine)
-        return false;
-    const std::string& vo = m_engine->config().videoOutput;
-    if (vo == names::kVoGpu)
-        return !m_embedSurface; // the surface gives its window as it is made
-    return vo == names::kVoLibmpv &&
-           !(m_glSurface && (m_glSurface->hasRenderContext() || m_glSurface->renderFailed()));
+bool MediaPlayer1::waitsForSurface() const {
+    return m_engine->drawsIntoSurface() && !(m_surface && m_video->ready());
 }
 
 void MediaPlayer1::issueLoad() {
-    // The render context came, or the wait for it ran out: load now (without
-    // a render context the medium plays without its picture).
-    if (m_renderWait)
-        m_renderWait->stop();
-    if (!m_loadPending || m_openToken == 0 || !m_engine)
+    // The surface is ready, or the wait for it ran out: load now (without a
+    // surface the medium plays without its picture).
+    if (m_surfaceWait)
+        m_surfaceWait->stop();
+    if (!m_loadPending || m_openToken == 0)
         return;
     m_loadPending = false;
     m_engine->loadFile(m_path, false, m_openToken);
@@ -258,7 +220,7 @@ void MediaPlayer1::fail(const std::string& path) {
 void MediaPlayer1::Stop() {
     ++m_generation;
     m_loadPending = false;
-    if (m_engine && m_engine->handle())
+    if (m_engine->running())
         m_engine->stop();
     clearQueueState();
     m_openToken = 0;
@@ -283,10 +245,10 @@ void MediaPlayer1::QueueNext(const std::string& path) {
 void MediaPlayer1::ClearQueue() {
     if (m_queuedPath.empty())
         return;
-    // Once the current medium has ended mpv may already play the queued
-    // one; playlist-clear keeps that entry, so stop it instead.
-    if (m_engine && m_engine->handle()) {
-        if (m_entryId == 0 && m_mpvEntry != 0 && m_mpvEntry == m_queuedId)
+    // Once the current medium has ended the engine may already play the queued
+    // one; clearing the queue keeps that entry, so stop it instead.
+    if (m_engine->running()) {
+        if (m_entryId == 0 && m_engineEntry != 0 && m_engineEntry == m_queuedId)
             m_engine->stop();
         else
             m_engine->clearQueue();
@@ -302,7 +264,7 @@ void MediaPlayer1::clearQueueState() {
     m_queuedRestarted = false;
 }
 
-// ---- mpv's events ----
+// ---- The engine's events ----
 
 void MediaPlayer1::onLoadReplied(uint64_t token, int error, int64_t entryId) {
     if (token == m_queueToken && token != 0) {
@@ -321,37 +283,37 @@ void MediaPlayer1::onLoadReplied(uint64_t token, int error, int64_t entryId) {
 }
 
 void MediaPlayer1::onFileStarted(int64_t entryId) {
-    m_mpvEntry = entryId;
+    m_engineEntry = entryId;
 }
 
 void MediaPlayer1::onFileLoaded() {
-    if (m_mpvEntry == 0)
+    if (m_engineEntry == 0)
         return;
-    if (m_mpvEntry == m_entryId) {
+    if (m_engineEntry == m_entryId) {
         m_position = 0.0;
         setState(Stopped);
-    } else if (m_mpvEntry == m_queuedId) {
+    } else if (m_engineEntry == m_queuedId) {
         m_queuedLoaded = true;
     }
 }
 
 void MediaPlayer1::onPlaybackRestarted() {
-    if (m_mpvEntry == 0)
+    if (m_engineEntry == 0)
         return;
     // Also sent after every seek; only the first one starts the medium.
-    if (m_mpvEntry == m_entryId && !m_started && m_state == Stopped) {
+    if (m_engineEntry == m_entryId && !m_started && m_state == Stopped) {
         m_started = true;
         setState(Playing);
-    } else if (m_mpvEntry == m_queuedId) {
+    } else if (m_engineEntry == m_queuedId) {
         m_queuedRestarted = true;
     }
 }
 
-void MediaPlayer1::onFileEnded(int64_t entryId, int reason, int /*error*/) {
+void MediaPlayer1::onFileEnded(int64_t entryId, MediaEngine::EndReason reason, int /*error*/) {
     if (entryId == 0)
         return;
-    if (entryId == m_mpvEntry)
-        m_mpvEntry = 0;
+    if (entryId == m_engineEntry)
+        m_engineEntry = 0;
     if (entryId == m_queuedId && entryId != m_entryId) {
         // The queued file failed or was removed: Open will load it afresh.
         clearQueueState();
@@ -369,7 +331,7 @@ void MediaPlayer1::onFileEnded(int64_t entryId, int reason, int /*error*/) {
         setState(Stopped);
         return;
     }
-    if (reason == MPV_END_FILE_REASON_STOP || reason == MPV_END_FILE_REASON_QUIT)
+    if (reason == MediaEngine::EndReason::Stop || reason == MediaEngine::EndReason::Quit)
         return;
     // Ended before it played: not a medium Zuvo can play (an unknown
     // format, a playlist file, or one with nothing to play).
@@ -399,7 +361,7 @@ void MediaPlayer1::onVideoSize(QSize size) {
 void MediaPlayer1::SetCurrentPosition(double seconds) {
     if (seconds < 0.0)
         seconds = 0.0;
-    if (m_state == Closed || m_entryId == 0 || !m_engine)
+    if (m_state == Closed || m_entryId == 0)
         return;
     m_position = seconds;
     m_engine->seek(seconds);
@@ -408,8 +370,7 @@ void MediaPlayer1::SetCurrentPosition(double seconds) {
 
 void MediaPlayer1::SetMute(bool on) {
     m_mute = on;
-    if (m_engine && m_engine->handle())
-        m_engine->setFlag(names::kMute, on);
+    m_engine->setMute(on);
 }
 
 void MediaPlayer1::SetShowTracker(bool on) {
@@ -431,13 +392,12 @@ void MediaPlayer1::SetDisplaySize(int32_t size) {
 }
 
 void MediaPlayer1::applyScaling() {
-    if (!m_engine || !m_engine->handle())
-        return;
     // 4 stretches the picture over the control; 0 shows it at its own size;
     // full screen keeps its proportions.
-    m_engine->setText(names::kKeepAspect, m_displaySize == Stretched ? names::kNo : names::kYes);
-    m_engine->setText(names::kVideoUnscaled,
-                      m_displaySize == NativeSize ? names::kYes : names::kNo);
+    using Scaling = MediaEngine::Scaling;
+    m_engine->setScaling(m_displaySize == Stretched    ? Scaling::Stretch
+                         : m_displaySize == NativeSize ? Scaling::Native
+                                                       : Scaling::KeepAspect);
 }
 
 void MediaPlayer1::fitToVideo() {
@@ -465,21 +425,13 @@ void MediaPlayer1::ensureSurface() {
     if (m_surface)
         return;
     QWidget* control = Control();
-    const char* vo = videoOutput();
-    if (vo == names::kVoGpu) {
-        m_embedSurface = new MpvEmbedWidget(&engine(), control);
-        m_surface = m_embedSurface;
-    } else if (vo == names::kVoLibmpv) {
-        engine();
-        m_glSurface = new MpvGlWidget(m_engine, control);
-        m_surface = m_glSurface;
-        connect(m_glSurface, &MpvGlWidget::renderReady, this, [this] {
-            if (m_loadPending)
-                issueLoad();
-        });
-    } else {
-        m_surface = blackWidget(control);
-    }
+    m_video = m_surfaces->createSurface(control);
+    m_surface = m_video->widget();
+    QPointer<MediaPlayer1> alive(this);
+    m_video->setReadyHandler([this, alive] {
+        if (alive && m_loadPending)
+            issueLoad();
+    });
     m_surface->setMouseTracking(true);
     m_surface->installEventFilter(this);
     m_surface->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -503,11 +455,7 @@ void MediaPlayer1::ensureSurface() {
     layout->addWidget(m_tracker, 0);
     // Made while the control is being shown: children need their own show.
     m_surface->show();
-    if (m_embedSurface) {
-        m_embedSurface->attach();
-        if (m_loadPending)
-            issueLoad();
-    }
+    m_video->attach();
     updateTracker();
     if (m_displaySize == FullScreen)
         enterFullScreen();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/mpv/MpvEmbedWidget.h"
-#include "platform/mpv/MpvGlWidget.h"
+#include "platform/MediaEngine.h"
+#include "platform/VideoSurfaceFactory.h"
 #include "playback/MediaPlayer.h"
 
 #include <QPointer>
@@ -13,44 +13,32 @@ class QTimer;
 
 namespace zuvo {
 
-class MpvEngine;
+class VideoSurface;
 
-// The player component on libmpv. Zuvo's own state (PlayState, the
-// position, the duration, the video size) lives here and follows mpv's
-// events, so that no read waits on mpv. The mpv core starts with the first
-// medium, and the video surface (OpenGL where the display has it, else a
-// plain widget with mpv's null video output) when the control is first
-// shown: a hidden player costs next to nothing. On X11 mpv draws the video
-// itself into a native child window; elsewhere the render API draws it.
+// The player component on a media engine (libmpv in the program). Zuvo's
+// own state (PlayState, the position, the duration, the video size) lives
+// here and follows the engine's events, so that no read waits on the
+// engine. The engine's core starts with the first medium, and the video
+// surface, made by the engine's surface factory, when the control is first
+// shown: a hidden player costs next to nothing.
 //
-// Each loadfile gets a token; mpv answers it with a playlist entry id, and
-// only file events of the entry being followed change the state, so the end
-// of a replaced or stopped medium never reads as the end of the new one.
+// Each load gets a token; the engine answers it with a playlist entry id,
+// and only file events of the entry being followed change the state, so the
+// end of a replaced or stopped medium never reads as the end of the new one.
 //
-// Gapless advance: QueueNext appends the next medium to mpv's playlist. At
-// the end of the current one the state still goes 2 to 0; when the handler
-// then calls Open with the queued path, the component follows the entry mpv
-// has already started instead of loading the file again, and raises 0 to 2
-// as that entry plays. Open of any other path drops the queue.
+// Gapless advance: QueueNext appends the next medium to the engine's
+// playlist. At the end of the current one the state still goes 2 to 0; when
+// the handler then calls Open with the queued path, the component follows
+// the entry the engine has already started instead of loading the file
+// again, and raises 0 to 2 as that entry plays. Open of any other path drops
+// the queue.
 //
 // Member 1028 is stored and has no visible effect.
 class MediaPlayer1 : public MediaPlayer {
     Q_OBJECT
 public:
-    struct Backend {
-        // mpv's audio output; empty for mpv's choice ("null" in tests).
-        std::string audioOutput;
-        // False: never draw video (mpv's null video output).
-        bool video = true;
-        // How the video reaches the screen where there is OpenGL: on X11 mpv
-        // draws into a native child window (Embedded), elsewhere through the
-        // render API in a QOpenGLWidget (GlWidget).
-        enum class Surface { Auto, Embedded, GlWidget };
-        Surface surface = Surface::Auto;
-    };
-
-    explicit MediaPlayer1(QObject* parent = nullptr);
-    MediaPlayer1(Backend backend, QObject* parent = nullptr);
+    MediaPlayer1(std::shared_ptr<MediaEngine> engine, std::unique_ptr<VideoSurfaceFactory> surfaces,
+                 QObject* parent = nullptr);
     ~MediaPlayer1() override;
 
     void Open(const std::string& path) override;
@@ -82,29 +70,25 @@ public:
     QWidget* videoSurface() const { return m_surface; }
     // The seek strip under the video, once the control was first shown.
     QSlider* tracker() const { return m_tracker; }
-    // The engine, once something needed it (nullptr before).
-    MpvEngine* engineIfAny() const { return m_engine.get(); }
+    MediaEngine& engine() const { return *m_engine; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MpvEngine& engine();
     bool startEngine();
     void setState(int32_t state);
     void failLater(const std::string& path);
     void fail(const std::string& path);
     void clearQueueState();
     void issueLoad();
-    bool waitsForRender() const;
-    // The video output this player's engine uses.
-    const char* videoOutput() const;
+    bool waitsForSurface() const;
 
     void onLoadReplied(uint64_t token, int error, int64_t entryId);
     void onFileStarted(int64_t entryId);
     void onFileLoaded();
     void onPlaybackRestarted();
-    void onFileEnded(int64_t entryId, int reason, int error);
+    void onFileEnded(int64_t entryId, MediaEngine::EndReason reason, int error);
     void onTimePos(double seconds);
     void onDuration(double seconds);
     void onVideoSize(QSize size);
@@ -117,9 +101,8 @@ private:
     void updateTracker();
     bool handleMouse(QEvent* event);
 
-    Backend m_backend;
-    std::shared_ptr<MpvEngine> m_engine;
-    bool m_optionsApplied = false;
+    std::shared_ptr<MediaEngine> m_engine;
+    std::unique_ptr<VideoSurfaceFactory> m_surfaces;
 
     int32_t m_state = Closed;
     double m_position = -1.0;
@@ -135,11 +118,11 @@ private:
     // Bumped by every Open and Stop: a failure report queued for an older
     // request is dropped.
     uint64_t m_generation = 0;
-    // The entry mpv itself says it is playing (its last START_FILE).
-    int64_t m_mpvEntry = 0;
-    // A load held back until the render context exists.
+    // The entry the engine itself says it is playing (its last fileStarted).
+    int64_t m_engineEntry = 0;
+    // A load held back until the video surface is ready.
     bool m_loadPending = false;
-    QTimer* m_renderWait = nullptr;
+    QTimer* m_surfaceWait = nullptr;
 
     // The medium queued behind the current one.
     std::string m_queuedPath;
@@ -155,9 +138,9 @@ private:
     double m_member1028 = 0.0;
 
     QPointer<QWidget> m_control;
+    // The surface's widget; m_video is valid while it exists.
     QPointer<QWidget> m_surface;
-    QPointer<MpvGlWidget> m_glSurface;
-    QPointer<MpvEmbedWidget> m_embedSurface;
+    VideoSurface* m_video = nullptr;
     QPointer<QSlider> m_tracker;
     QPointer<QWidget> m_fullScreen;
     bool m_trackerUpdating = false;

@@ -1,7 +1,10 @@
+#include "platform/mpv/MpvEmbedWidget.h"
 #include "platform/mpv/MpvEngine.h"
+#include "platform/mpv/MpvGlWidget.h"
 #include "playback/MediaPlayer1.h"
 #include "support/TempDir.h"
 #include "support/qt/Media.h"
+#include "support/qt/MpvPlayer.h"
 #include "support/qt/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -40,10 +43,6 @@ void settle(int ms = 300) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-MediaPlayer1::Backend silent() {
-    return MediaPlayer1::Backend{"null", false};
-}
-
 // A player with its state changes and failures recorded.
 class PlayerTest : public ::testing::Test {
 protected:
@@ -67,7 +66,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
     }
 
-    MediaPlayer1 player{silent()};
+    std::shared_ptr<MpvEngine> mpv;
+    std::unique_ptr<MediaPlayer1> owned = test::makeMpvPlayer(test::silentMpv(), &mpv);
+    MediaPlayer1& player = *owned;
     std::vector<Change> changes;
     std::vector<std::string> failed;
 };
@@ -79,7 +80,7 @@ TEST_F(PlayerTest, FreshPlayerIsClosedAndStartsNoEngine) {
     player.SetShowTracker(true);
     player.SetMember1028(120.0);
     player.Control();
-    EXPECT_EQ(player.engineIfAny(), nullptr);
+    EXPECT_EQ(mpv->handle(), nullptr);
     EXPECT_TRUE(player.Mute());
 }
 
@@ -131,7 +132,7 @@ TEST_F(PlayerTest, PathsPlayByTheirExactBytes) {
             std::filesystem::copy_file(test::media().clip, path);
         openAndPlay(path);
         EXPECT_TRUE(failed.empty());
-        char* playing = mpv_get_property_string(player.engineIfAny()->handle(), "path");
+        char* playing = mpv_get_property_string(mpv->handle(), "path");
         EXPECT_STREQ(playing, path.c_str());
         mpv_free(playing);
     }
@@ -171,7 +172,7 @@ TEST_F(PlayerTest, OpenDuringPlaybackNeverReadsAsTheEnd) {
     EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}}));
     int idle = 0;
     ASSERT_TRUE(waitUntil([&] {
-        mpv_get_property(player.engineIfAny()->handle(), "idle-active", MPV_FORMAT_FLAG, &idle);
+        mpv_get_property(mpv->handle(), "idle-active", MPV_FORMAT_FLAG, &idle);
         return idle != 0;
     }));
 }
@@ -200,7 +201,7 @@ TEST(PlayerLifetime, HandlerMayDestroyThePlayerMidEvent) {
     };
     for (const Case& c : {Case{test::media().clip, false}, Case{test::media().broken, true}}) {
         SCOPED_TRACE(c.path);
-        auto* player = new MediaPlayer1(silent());
+        auto* player = test::makeMpvPlayer(test::silentMpv()).release();
         QPointer<MediaPlayer1> watch(player);
         QObject::connect(player, &MediaPlayer::PlayStateChange, [&](int32_t from, int32_t to) {
             if (!c.onFailure && from == 2 && to == 0)
@@ -220,11 +221,11 @@ TEST_F(PlayerTest, MuteReachesMpvWhenTheCoreStarts) {
     player.SetMute(true);
     openAndPlay(test::media().clip);
     int mute = 0;
-    mpv_get_property(player.engineIfAny()->handle(), "mute", MPV_FORMAT_FLAG, &mute);
+    mpv_get_property(mpv->handle(), "mute", MPV_FORMAT_FLAG, &mute);
     EXPECT_EQ(mute, 1);
     player.SetMute(false);
     EXPECT_TRUE(waitUntil([&] {
-        mpv_get_property(player.engineIfAny()->handle(), "mute", MPV_FORMAT_FLAG, &mute);
+        mpv_get_property(mpv->handle(), "mute", MPV_FORMAT_FLAG, &mute);
         return mute == 0;
     }));
 }
@@ -243,7 +244,7 @@ TEST_F(PlayerTest, QueuedMediumContinuesWithoutReloading) {
     EXPECT_EQ(changes, (std::vector<Change>{{6, 0}, {0, 2}, {2, 0}, {0, 2}}));
     // Still the playlist of two that mpv was given: nothing was loaded anew.
     int64_t count = 0;
-    mpv_get_property(player.engineIfAny()->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
+    mpv_get_property(mpv->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
     EXPECT_EQ(count, 2);
     EXPECT_TRUE(player.VideoSize().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return changes.size() >= 5; }));
@@ -261,8 +262,7 @@ TEST_F(PlayerTest, OpenBeforeTheEndLoadsAfreshAndDropsTheQueue) {
         openAndPlay(path);
         EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}, {0, 2}}));
         int64_t count = 0;
-        mpv_get_property(player.engineIfAny()->handle(), "playlist-count", MPV_FORMAT_INT64,
-                         &count);
+        mpv_get_property(mpv->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
         EXPECT_EQ(count, 1);
         EXPECT_EQ(player.VideoSize().isEmpty(), path == test::media().audioOnly);
     }
@@ -301,9 +301,9 @@ protected:
 
 TEST_F(ControlTest, SurfaceComesWithTheFirstShow) {
     QWidget hiddenHost;
-    MediaPlayer1 other(silent());
-    other.Control()->setParent(&hiddenHost);
-    EXPECT_EQ(other.videoSurface(), nullptr);
+    auto other = test::makeMpvPlayer(test::silentMpv());
+    other->Control()->setParent(&hiddenHost);
+    EXPECT_EQ(other->videoSurface(), nullptr);
     ASSERT_NE(surface(), nullptr);
     EXPECT_TRUE(surface()->isVisible());
 }
@@ -468,12 +468,15 @@ bool clickReachesPlayer(MediaPlayer1& player) {
 }
 
 // Runs in a child of UnderAPrivateXServer (the test platform has no GL).
-void drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface kind) {
+// videoOutput: mpv's "gpu" (its own child window) or "libmpv" (GL widget).
+void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     if (!openGlAvailable())
         GTEST_SKIP() << "no OpenGL here; GlVideo.UnderAPrivateXServer runs it under Xvfb";
-    MediaPlayer1::Backend backend{"null", true};
-    backend.surface = kind;
-    MediaPlayer1 player(backend);
+    MpvEngine::Config config;
+    config.videoOutput = videoOutput;
+    config.audioOutput = "null";
+    auto owned = test::makeMpvPlayer(config);
+    MediaPlayer1& player = *owned;
     QWidget window;
     window.resize(320, 240);
     player.Control()->setParent(&window);
@@ -481,7 +484,7 @@ void drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface kind) {
     window.show();
     player.Open(test::media().clip);
     ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
-    if (kind == MediaPlayer1::Backend::Surface::Embedded)
+    if (std::string(videoOutput) == "gpu")
         ASSERT_NE(qobject_cast<MpvEmbedWidget*>(player.videoSurface()), nullptr);
     else
         ASSERT_NE(qobject_cast<QOpenGLWidget*>(player.videoSurface()), nullptr);
@@ -505,11 +508,11 @@ void drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface kind) {
 }
 
 TEST(GlVideo, EmbeddedDrawsInTheWindowAndInFullScreen) {
-    drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface::Embedded);
+    drawsInTheWindowAndInFullScreen("gpu");
 }
 
 TEST(GlVideo, GlWidgetDrawsInTheWindowAndInFullScreen) {
-    drawsInTheWindowAndInFullScreen(MediaPlayer1::Backend::Surface::GlWidget);
+    drawsInTheWindowAndInFullScreen("libmpv");
 }
 
 // Starts Xvfb on a free display and runs the test above in this same

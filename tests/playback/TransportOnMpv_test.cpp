@@ -5,6 +5,7 @@
 #include "playback/frmScreen.h"
 #include "support/qt/FakePanel.h"
 #include "support/qt/Media.h"
+#include "support/qt/MpvPlayer.h"
 #include "support/qt/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -31,11 +32,7 @@ void settle(int ms) {
 class TransportOnMpv : public ::testing::Test {
 protected:
     TransportOnMpv()
-        : state(AppPaths{}),
-          holder(state, panel,
-                 [] {
-                     return std::make_unique<MediaPlayer1>(MediaPlayer1::Backend{"null", false});
-                 }),
+        : state(AppPaths{}), holder(state, panel, [] { return makeMpvPlayer(silentMpv()); }),
           transport(state, panel, holder) {
         panel.onPressPlay = [this] { transport.Play(); };
         QObject::connect(&holder, &ScreenHolder::PlayerCreated, [this](MediaPlayer* p) {

@@ -40,6 +40,7 @@ void MpvEmbedWidget::attach() {
         window->installEventFilter(this);
     if (m_engine)
         m_engine->setVideoWindow(static_cast<int64_t>(id));
+    notifyReady();
 }
 
 bool MpvEmbedWidget::eventFilter(QObject* watched, QEvent* event) {

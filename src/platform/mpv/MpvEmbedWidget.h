@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VideoSurface.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,14 +16,17 @@ class MpvEngine;
 // widget to another top-level window keeps its X window; should Qt ever make
 // a new one, the engine gets it and re-creates its video output. Before the
 // X window goes, mpv's video output is taken down.
-class MpvEmbedWidget : public QWidget {
+class MpvEmbedWidget : public QWidget, public VideoSurface {
     Q_OBJECT
 public:
     explicit MpvEmbedWidget(MpvEngine* engine, QWidget* parent = nullptr);
     ~MpvEmbedWidget() override;
 
+    QWidget* widget() override { return this; }
+    // Ready once the engine has the X window.
+    bool ready() const override { return m_attached; }
     // Makes the X window and hands it to the engine.
-    void attach();
+    void attach() override;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "platform/mpv/MpvEngine.h"
 
+#include "platform/mpv/MpvEmbedWidget.h"
+#include "platform/mpv/MpvGlWidget.h"
 #include "platform/mpv/MpvNames.h"
 
 #include <QMetaObject>
@@ -50,10 +52,26 @@ int64_t entryIdOf(const mpv_node& result) {
     return 0;
 }
 
+MediaEngine::EndReason endReasonOf(mpv_end_file_reason reason) {
+    switch (reason) {
+    case MPV_END_FILE_REASON_EOF:
+        return MediaEngine::EndReason::Eof;
+    case MPV_END_FILE_REASON_STOP:
+        return MediaEngine::EndReason::Stop;
+    case MPV_END_FILE_REASON_QUIT:
+        return MediaEngine::EndReason::Quit;
+    case MPV_END_FILE_REASON_REDIRECT:
+        return MediaEngine::EndReason::Redirect;
+    case MPV_END_FILE_REASON_ERROR:
+    default:
+        return MediaEngine::EndReason::Error;
+    }
+}
+
 } // namespace
 
 MpvEngine::MpvEngine(Config config, QObject* parent)
-    : QObject(parent), m_config(std::move(config)) {}
+    : MediaEngine(parent), m_config(std::move(config)) {}
 
 MpvEngine::~MpvEngine() {
     if (!m_handle)
@@ -62,6 +80,29 @@ MpvEngine::~MpvEngine() {
     // for an engine that is gone.
     mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
     mpv_terminate_destroy(m_handle);
+}
+
+const std::string& MpvEngine::videoOutput() const {
+    if (m_videoOutput.empty()) {
+        const std::string& asked = m_config.videoOutput;
+        // The render API needs a GL context from Qt (the offscreen platform
+        // has none); mpv's own "gpu" output makes its own and plays without
+        // a picture if it cannot, so X11 needs no probe of Qt's GL.
+        if (asked == names::kVoLibmpv)
+            m_videoOutput = openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
+        else if (!asked.empty())
+            m_videoOutput = asked;
+        else if (embeddedVideoAvailable())
+            m_videoOutput = names::kVoGpu;
+        else
+            m_videoOutput = openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
+    }
+    return m_videoOutput;
+}
+
+bool MpvEngine::drawsIntoSurface() const {
+    const std::string& vo = videoOutput();
+    return vo == names::kVoGpu || vo == names::kVoLibmpv;
 }
 
 bool MpvEngine::start() {
@@ -96,7 +137,7 @@ bool MpvEngine::start() {
         {names::kResumePlayback, names::kNo},
         {names::kSavePositionOnQuit, names::kNo},
         {names::kIdle, names::kYes},
-        {names::kVo, m_config.videoOutput.c_str()},
+        {names::kVo, videoOutput().c_str()},
         // No probing of hardware decoders' GL interop (no GPU is assumed).
         {names::kHwdecInterop, names::kNo},
     };
@@ -104,7 +145,7 @@ bool MpvEngine::start() {
         mpv_set_option_string(h, name, value);
     if (!m_config.audioOutput.empty())
         mpv_set_option_string(h, names::kAo, m_config.audioOutput.c_str());
-    if (m_config.videoOutput == names::kVoGpu) {
+    if (videoOutput() == names::kVoGpu) {
         // OpenGL through EGL on X11, as mpv draws on its own; Mesa's
         // software renderer is accepted where there is no GPU.
         mpv_set_option_string(h, names::kGpuContext, names::kX11Egl);
@@ -129,6 +170,8 @@ bool MpvEngine::start() {
     mpv_observe_property(h, kObsDheight, names::kDheight, MPV_FORMAT_INT64);
     mpv_observe_property(h, kObsMute, names::kMute, MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(h, &MpvEngine::wakeup, this);
+    applyMute();
+    applyScaling();
     return true;
 }
 
@@ -175,7 +218,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         if (end)
-            emit fileEnded(end->playlist_entry_id, end->reason, end->error);
+            emit fileEnded(end->playlist_entry_id, endReasonOf(end->reason), end->error);
         break;
     }
     case MPV_EVENT_PROPERTY_CHANGE:
@@ -247,6 +290,30 @@ void MpvEngine::seek(double seconds) {
     if (!start())
         return;
     mpv_set_property_async(m_handle, 0, names::kTimePos, MPV_FORMAT_DOUBLE, &seconds);
+}
+
+void MpvEngine::setMute(bool on) {
+    m_mute = on;
+    applyMute();
+}
+
+void MpvEngine::applyMute() {
+    if (m_handle)
+        setFlag(names::kMute, m_mute);
+}
+
+void MpvEngine::setScaling(Scaling scaling) {
+    m_scaling = scaling;
+    applyScaling();
+}
+
+void MpvEngine::applyScaling() {
+    if (!m_handle)
+        return;
+    // Stretch fills the surface; Native shows the picture at its own size;
+    // KeepAspect fills it as far as the proportions allow.
+    setText(names::kKeepAspect, m_scaling == Scaling::Stretch ? names::kNo : names::kYes);
+    setText(names::kVideoUnscaled, m_scaling == Scaling::Native ? names::kYes : names::kNo);
 }
 
 void MpvEngine::restoreVideo() {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "platform/MediaEngine.h"
+
 #include <QSize>
 #include <atomic>
 #include <cstdint>
@@ -11,18 +12,21 @@ struct mpv_event;
 
 namespace zuvo {
 
-// Owns one libmpv core and turns its events into Qt signals on the thread
-// that owns the engine (the user-interface thread). The core is created on
-// first use, so an engine nobody plays through costs nothing. mpv's wakeup
-// callback only queues a drain; the drain reads every pending event. No call
-// here waits on the core: commands and property writes are asynchronous.
-class MpvEngine : public QObject {
+// The media engine on one libmpv core: turns its events into signals on the
+// thread that owns the engine (the user-interface thread). The core is
+// created on first use, so an engine nobody plays through costs nothing.
+// mpv's wakeup callback only queues a drain; the drain reads every pending
+// event. No call here waits on the core: commands and property writes are
+// asynchronous.
+class MpvEngine : public MediaEngine {
     Q_OBJECT
 public:
     struct Config {
-        // "libmpv" (the render API draws the video), "gpu" (mpv draws into
-        // the window given with setVideoWindow) or "null".
-        std::string videoOutput = "null";
+        // "libmpv" (the render API draws the video in an OpenGL widget),
+        // "gpu" (mpv draws into the window given with setVideoWindow),
+        // "null", or empty for the best this display has: "gpu" on X11,
+        // else "libmpv" where there is OpenGL, else "null".
+        std::string videoOutput;
         // Empty: mpv's own choice, falling back to no sound without a server.
         std::string audioOutput;
     };
@@ -34,20 +38,21 @@ public:
 
     // Creates the core if it does not exist yet. False when libmpv refused
     // (for instance under a non-C numeric locale).
-    bool start();
+    bool start() override;
+    bool running() const override { return m_handle != nullptr; }
+    bool drawsIntoSurface() const override;
     // The core, or nullptr before start() or when it failed.
     mpv_handle* handle() const { return m_handle; }
-    const Config& config() const { return m_config; }
+    // mpv's video output for this engine, chosen on first use when the
+    // configuration leaves it open.
+    const std::string& videoOutput() const;
 
-    // Loads a file, replacing what plays, or appends it to mpv's playlist so
-    // that it follows the current one without a gap. loadReplied(token, …)
-    // answers with the entry id that later file events carry.
-    void loadFile(const std::string& path, bool append, uint64_t token);
-    // Stops playback and empties mpv's playlist.
-    void stop();
-    // Removes every playlist entry but the one that plays.
-    void clearQueue();
-    void seek(double seconds);
+    void loadFile(const std::string& path, bool append, uint64_t token) override;
+    void stop() override;
+    void clearQueue() override;
+    void seek(double seconds) override;
+    void setMute(bool on) override;
+    void setScaling(Scaling scaling) override;
     // Selects the video track again after the video output was lost.
     void restoreVideo();
     // The X window the "gpu" output draws into. Until one is given, no video
@@ -63,20 +68,9 @@ public:
     void setText(const char* name, const char* value);
 
 signals:
-    void loadReplied(uint64_t token, int error, int64_t entryId);
-    void fileStarted(int64_t entryId);
-    void fileLoaded();
-    void playbackRestarted();
-    // reason: mpv_end_file_reason; error: an mpv error code when reason is
-    // MPV_END_FILE_REASON_ERROR.
-    void fileEnded(int64_t entryId, int reason, int error);
-    void timePosChanged(double seconds);
-    void durationChanged(double seconds);
     void pauseChanged(bool on);
     void idleChanged(bool on);
     void eofReachedChanged(bool on);
-    // Empty while no video is shown.
-    void videoSizeChanged(QSize size);
     void muteChanged(bool on);
 
 private slots:
@@ -87,8 +81,13 @@ private:
     void handleEvent(const mpv_event& event);
     void handleProperty(const mpv_event& event);
     void commandAsync(uint64_t token, const char** args);
+    void applyMute();
+    void applyScaling();
 
     Config m_config;
+    mutable std::string m_videoOutput;
+    bool m_mute = false;
+    Scaling m_scaling = Scaling::Stretch;
     mpv_handle* m_handle = nullptr;
     bool m_startFailed = false;
     int64_t m_videoWindow = 0;

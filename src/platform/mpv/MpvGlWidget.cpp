@@ -54,14 +54,14 @@ void MpvGlWidget::initializeGL() {
     if (mpv_render_context_create(&m_render, m_engine->handle(), params) < 0) {
         m_render = nullptr;
         m_renderFailed = true;
-        emit renderReady();
+        notifyReady();
         return;
     }
     mpv_render_context_set_update_callback(m_render, &MpvGlWidget::onUpdate, this);
     // A medium that started without a render context, or whose context Qt
     // dropped, lost its video track: select it again.
     m_engine->restoreVideo();
-    emit renderReady();
+    notifyReady();
 }
 
 void MpvGlWidget::paintGL() {

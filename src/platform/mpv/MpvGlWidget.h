@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VideoSurface.h"
+
 #include <QOpenGLWidget>
 #include <memory>
 
@@ -15,19 +17,18 @@ class MpvEngine;
 // for instance when the widget moves to another top-level window. Drawing
 // runs on the user-interface thread in paintGL, without mpv's advanced
 // control, so no thread has to answer mpv's render requests.
-class MpvGlWidget : public QOpenGLWidget {
+class MpvGlWidget : public QOpenGLWidget, public VideoSurface {
     Q_OBJECT
 public:
     MpvGlWidget(std::shared_ptr<MpvEngine> engine, QWidget* parent = nullptr);
     ~MpvGlWidget() override;
 
+    QWidget* widget() override { return this; }
+    // Ready once the render context exists or mpv refused it.
+    bool ready() const override { return hasRenderContext() || renderFailed(); }
     bool hasRenderContext() const { return m_render != nullptr; }
     // mpv refused this GL context: video cannot be drawn.
     bool renderFailed() const { return m_renderFailed; }
-
-signals:
-    // The render context is ready (or mpv refused it): loading can go on.
-    void renderReady();
 
 protected:
     void initializeGL() override;

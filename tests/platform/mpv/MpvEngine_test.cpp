@@ -17,6 +17,22 @@ namespace {
 
 using zuvo::test::waitUntil;
 
+const char* reasonName(MediaEngine::EndReason reason) {
+    switch (reason) {
+    case MediaEngine::EndReason::Eof:
+        return "eof";
+    case MediaEngine::EndReason::Stop:
+        return "stop";
+    case MediaEngine::EndReason::Quit:
+        return "quit";
+    case MediaEngine::EndReason::Error:
+        return "error";
+    case MediaEngine::EndReason::Redirect:
+        return "redirect";
+    }
+    return "?";
+}
+
 // Records the engine's file events as text, checking that each arrives on
 // the thread that owns the engine.
 struct EventLog {
@@ -45,12 +61,13 @@ struct EventLog {
             onGuiThread();
             lines.push_back("restart");
         });
-        QObject::connect(&engine, &MpvEngine::fileEnded, [=, this](int64_t id, int reason, int e) {
-            onGuiThread();
-            lines.push_back("end " + std::to_string(reason));
-            endId = id;
-            endError = e;
-        });
+        QObject::connect(&engine, &MpvEngine::fileEnded,
+                         [=, this](int64_t id, MediaEngine::EndReason reason, int e) {
+                             onGuiThread();
+                             lines.push_back(std::string("end ") + reasonName(reason));
+                             endId = id;
+                             endError = e;
+                         });
     }
     bool has(const std::string& line) const {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -98,8 +115,8 @@ TEST(MpvEngine, OneMediumGivesItsEventsInOrderOnTheGuiThread) {
     });
     QObject::connect(&engine, &MpvEngine::durationChanged, [&](double d) { duration = d; });
     engine.loadFile(test::media().clip, false, 7);
-    ASSERT_TRUE(waitUntil([&] { return log.has("end 0"); })) << log.lines.size();
-    const std::vector<std::string> expected{"reply 7 0", "start", "loaded", "restart", "end 0"};
+    ASSERT_TRUE(waitUntil([&] { return log.has("end eof"); })) << log.lines.size();
+    const std::vector<std::string> expected{"reply 7 0", "start", "loaded", "restart", "end eof"};
     EXPECT_EQ(log.lines, expected);
     EXPECT_NE(log.replyId, 0);
     EXPECT_EQ(log.replyId, log.startId);
@@ -113,10 +130,34 @@ TEST(MpvEngine, BrokenFileEndsWithAnError) {
     MpvEngine engine(silent());
     EventLog log(engine);
     engine.loadFile(test::media().broken, false, 1);
-    ASSERT_TRUE(
-        waitUntil([&] { return log.has("end " + std::to_string(MPV_END_FILE_REASON_ERROR)); }));
+    ASSERT_TRUE(waitUntil([&] { return log.has("end error"); }));
     EXPECT_FALSE(log.has("restart"));
     EXPECT_LT(log.endError, 0);
+}
+
+std::string propertyOf(MpvEngine& engine, const char* name) {
+    char* value = mpv_get_property_string(engine.handle(), name);
+    std::string text = value ? value : "";
+    mpv_free(value);
+    return text;
+}
+
+TEST(MpvEngine, MuteAndScalingSetBeforeTheCoreStartsReachItAsItStarts) {
+    MpvEngine engine(silent());
+    engine.setMute(true);
+    engine.setScaling(MediaEngine::Scaling::Native);
+    EXPECT_EQ(engine.handle(), nullptr);
+    ASSERT_TRUE(engine.start());
+    EXPECT_TRUE(waitUntil([&] {
+        return propertyOf(engine, mpvnames::kMute) == "yes" &&
+               propertyOf(engine, mpvnames::kVideoUnscaled) == "yes" &&
+               propertyOf(engine, mpvnames::kKeepAspect) == "yes";
+    }));
+    engine.setScaling(MediaEngine::Scaling::Stretch);
+    EXPECT_TRUE(waitUntil([&] {
+        return propertyOf(engine, mpvnames::kVideoUnscaled) == "no" &&
+               propertyOf(engine, mpvnames::kKeepAspect) == "no";
+    }));
 }
 
 TEST(MpvEngine, MuteAndSeekReachTheCore) {
@@ -128,12 +169,11 @@ TEST(MpvEngine, MuteAndSeekReachTheCore) {
     QObject::connect(&engine, &MpvEngine::timePosChanged, [&](double s) { position = s; });
     engine.loadFile(test::media().clip, false, 1);
     ASSERT_TRUE(waitUntil([&] { return log.has("restart"); }));
-    engine.setFlag(mpvnames::kMute, true);
+    engine.setMute(true);
     engine.seek(1.5);
     EXPECT_TRUE(waitUntil([&] { return muted && position >= 1.5; }));
     engine.stop();
-    EXPECT_TRUE(
-        waitUntil([&] { return log.has("end " + std::to_string(MPV_END_FILE_REASON_STOP)); }));
+    EXPECT_TRUE(waitUntil([&] { return log.has("end stop"); }));
 }
 
 } // namespace
