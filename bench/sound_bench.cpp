@@ -1,15 +1,17 @@
 // The sound device's cost to the user-interface thread: a write per mouse
-// move while the volume bar is dragged (as fast as it goes, and paced), a read at start, and both
-// with no sound server. Runs against a private pulseaudio with a null sink.
+// move while the volume bar is dragged (with the server answering, and
+// frozen), a read's round trip through the event loop, and a start with no
+// server. Runs against a private pulseaudio with a null sink.
 #include "platform/pulse/PulseSoundDevice.h"
 #include "support/TempDir.h"
 #include "support/qt/PulseServer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <thread>
-
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,87 +28,118 @@ zuvo::test::PulseServer& server() {
     return s;
 }
 
-void BM_SetVolumeWhileDragging(benchmark::State& state) {
-    if (!server().running()) {
-        state.SkipWithError("no private sound server");
-        return;
-    }
-    zuvo::PulseSoundDevice device;
+bool haveServer(benchmark::State& state) {
+    if (server().running())
+        return true;
+    state.SkipWithError("no private sound server");
+    return false;
+}
+
+// Runs the event loop until the read is answered; false after 5 s.
+bool readVolume(zuvo::SoundDevice& device) {
+    bool answered = false;
+    device.RequestVolume([&answered](uint32_t word) {
+        answered = true;
+        benchmark::DoNotOptimize(word);
+    });
+    QTimer guard; // wakes the loop should no answer come
+    guard.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    while (!answered && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return answered;
+}
+
+void drag(zuvo::SoundDevice& device, benchmark::State& state) {
     uint32_t v = 0;
     for (auto _ : state) {
         v = (v + 1) & 0xFF;
-        if (!device.SetVolume((v << 8) | (v << 24)))
-            state.SkipWithError("SetVolume failed");
+        device.SetVolume((v << 8) | (v << 24));
     }
+}
+
+void BM_SetVolumeWhileDragging(benchmark::State& state) {
+    if (!haveServer(state))
+        return;
+    zuvo::PulseSoundDevice device;
+    drag(device, state);
 }
 BENCHMARK(BM_SetVolumeWhileDragging);
 
-// The same at a mouse's pace (a move every 5 ms): only the calls are timed.
-void BM_SetVolumeAtMousePace(benchmark::State& state) {
-    if (!server().running()) {
-        state.SkipWithError("no private sound server");
+// The server stopped (SIGSTOP): it accepts and never answers.
+void BM_SetVolumeFrozenServer(benchmark::State& state) {
+    if (!haveServer(state))
+        return;
+    zuvo::PulseSoundDevice device;
+    if (!readVolume(device)) {
+        state.SkipWithError("no answer");
         return;
     }
-    zuvo::PulseSoundDevice device;
-    uint32_t v = 0;
-    for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        v = (v + 1) & 0xFF;
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = device.SetVolume((v << 8) | (v << 24));
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!ok)
-            state.SkipWithError("SetVolume failed");
-    }
+    ::kill(server().pid(), SIGSTOP);
+    drag(device, state);
+    ::kill(server().pid(), SIGCONT);
 }
-BENCHMARK(BM_SetVolumeAtMousePace)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_SetVolumeFrozenServer);
 
-void BM_GetVolume(benchmark::State& state) {
-    if (!server().running()) {
-        state.SkipWithError("no private sound server");
+void BM_ReadRoundTrip(benchmark::State& state) {
+    if (!haveServer(state))
         return;
-    }
     zuvo::PulseSoundDevice device;
-    uint32_t word = 0;
     for (auto _ : state)
-        if (!device.GetVolume(word))
-            state.SkipWithError("GetVolume failed");
-    benchmark::DoNotOptimize(word);
+        if (!readVolume(device))
+            state.SkipWithError("no answer");
 }
-BENCHMARK(BM_GetVolume);
+BENCHMARK(BM_ReadRoundTrip);
 
-// The first read of a fresh device: connect, then ask (the start's cost).
-void BM_FirstGetVolume(benchmark::State& state) {
-    if (!server().running()) {
-        state.SkipWithError("no private sound server");
+// A fresh device to its first answer: connect, then ask (the start's cost,
+// though the panel no longer waits for it).
+void BM_FirstRead(benchmark::State& state) {
+    if (!haveServer(state))
         return;
-    }
-    uint32_t word = 0;
     for (auto _ : state) {
         zuvo::PulseSoundDevice device;
-        if (!device.GetVolume(word))
-            state.SkipWithError("GetVolume failed");
+        if (!readVolume(device))
+            state.SkipWithError("no answer");
     }
-    benchmark::DoNotOptimize(word);
 }
-BENCHMARK(BM_FirstGetVolume);
+BENCHMARK(BM_FirstRead);
 
-// No server at all: a fresh device's first read, which tries to connect.
-void BM_NoServerFirstGetVolume(benchmark::State& state) {
+// What the user-interface thread pays at a start: make the device and ask,
+// with no server at all and with a frozen one.
+void BM_StartNoServer(benchmark::State& state) {
     server();
     const char* old = std::getenv("PULSE_SERVER");
     const std::string saved = old ? old : "";
     ::setenv("PULSE_SERVER", "unix:/nonexistent/zuvo-bench/native", 1);
-    uint32_t word = 0;
     for (auto _ : state) {
         zuvo::PulseSoundDevice device;
-        benchmark::DoNotOptimize(device.GetVolume(word));
+        device.RequestVolume([](uint32_t) {});
     }
     ::setenv("PULSE_SERVER", saved.c_str(), 1);
 }
-BENCHMARK(BM_NoServerFirstGetVolume);
+BENCHMARK(BM_StartNoServer);
+
+void BM_StartFrozenServer(benchmark::State& state) {
+    if (!haveServer(state))
+        return;
+    ::kill(server().pid(), SIGSTOP);
+    for (auto _ : state) {
+        zuvo::PulseSoundDevice device;
+        device.RequestVolume([](uint32_t) {});
+    }
+    ::kill(server().pid(), SIGCONT);
+}
+BENCHMARK(BM_StartFrozenServer);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -816,19 +817,35 @@ void frmControl::SeekToBar(float& x) {
 }
 
 void frmControl::SetVolumeBar(float& top) {
+    m_volumeSet = true;
     top = std::clamp(top, 0.0f, VolumeFrameHeight);
     setVolumeTop(top);
     const float t = lblVolumeTop();
     const int v = BarScale::levelFromTop(t, VolumeFrameHeight);
     m_services.sound.SetVolume(BarScale::volumeWord(v));
-    const BarScale::Rgb c = BarScale::colourFor(v);
+    colourVolumeBar(v);
+}
+
+void frmControl::colourVolumeBar(int level) {
+    const BarScale::Rgb c = BarScale::colourFor(level);
     m_picVolumeFrm->setLabelColour(QColor(c.red, c.green, c.blue));
 }
 
 void frmControl::initVolumeBar() {
-    // No device answers: the word stays 0, a silent bar, and nothing is written.
-    uint32_t word = 0;
-    m_services.sound.GetVolume(word);
+    // The panel does not wait for the device: the bar shows silence, and
+    // takes the device's level when it answers. Until then nothing is written.
+    setVolumeTop(VolumeFrameHeight);
+    colourVolumeBar(0);
+    QPointer<frmControl> self(this);
+    m_services.sound.RequestVolume([self](uint32_t word) {
+        if (self)
+            self->volumeArrived(word);
+    });
+}
+
+void frmControl::volumeArrived(uint32_t word) {
+    if (m_volumeSet)
+        return; // the user has set the volume meanwhile; that stands
     const int level = BarScale::levelFromWord(word);
     setVolumeTop(BarScale::topFromLevel(level, VolumeFrameHeight));
     float top = lblVolumeTop();

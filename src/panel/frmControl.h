@@ -116,6 +116,7 @@ private:
     // Part of the load handler.
     bool associationMatches();
     void initVolumeBar();
+    void volumeArrived(uint32_t word);
 
     // Editing.
     void cmdDel_Click();
@@ -157,6 +158,7 @@ private:
     void Timer1_Timer();
     void setPositionWidth(float twips);
     void setVolumeTop(float twips);
+    void colourVolumeBar(int level);
 
     bool isChecked(const char* name) const;
     bool selectable(int row) const;
@@ -168,6 +170,8 @@ private:
     std::unique_ptr<Transport> m_transport;
     std::function<uint32_t()> m_seedSource;
     bool m_loaded = false;
+    // The bar has written the device's volume; a late answer leaves it alone.
+    bool m_volumeSet = false;
 
     QListView* m_list1 = nullptr;
     PlaylistModel* m_rows = nullptr;

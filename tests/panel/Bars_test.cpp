@@ -106,7 +106,37 @@ TEST_F(Bars, WithoutASoundDeviceTheBarStillMovesAndColours) {
     EXPECT_EQ(volumeColour(), QColor(255, 2, 0));
     EXPECT_EQ(panel->lblVolumeTop(), 0);
     EXPECT_TRUE(sound.writes.empty());
-    EXPECT_EQ(sound.refusedWrites, 2);
+    EXPECT_EQ(sound.refusedWrites, 1); // the press; the load writes nothing unread
+}
+
+// A device that answers late: the load does not wait for it, and the level
+// that arrives sets the bar and is written back, unless the user has set the
+// volume meanwhile.
+TEST_F(Bars, AVolumeThatArrivesLateSetsTheBarUnlessTheUserWasFirst) {
+    sound.holdReads = true;
+    sound.volume = 0x20008000u;
+    load();
+    EXPECT_EQ(panel->lblVolumeTop(), 3855);
+    EXPECT_EQ(volumeColour(), QColor(0, 255, 0));
+    EXPECT_TRUE(sound.writes.empty());
+    sound.answerReads();
+    EXPECT_EQ(panel->lblVolumeTop(), 1920);
+    EXPECT_EQ(volumeColour(), QColor(255, 255, 0));
+    EXPECT_EQ(sound.writes, (std::vector<uint32_t>{0x80008000u}));
+
+    panel.reset();
+    sound.writes.clear();
+    load();
+    pressVolume(0);
+    sound.answerReads();
+    EXPECT_EQ(panel->lblVolumeTop(), 0);
+    EXPECT_EQ(sound.writes, (std::vector<uint32_t>{0xFF00FF00u}));
+
+    // An answer after the panel has gone reaches nothing.
+    panel.reset();
+    load();
+    panel.reset();
+    sound.answerReads();
 }
 
 TEST_F(Bars, PositionPressesSeekInProportion) {

@@ -2,27 +2,29 @@
 
 #include "platform/pulse/PulseVolumeMap.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 #include <pulse/context.h>
 #include <pulse/introspect.h>
-#include <pulse/mainloop.h>
 #include <pulse/operation.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
-#include <functional>
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace zuvo {
 
 using Clock = std::chrono::steady_clock;
 
-// Everything runs on the caller's thread: a plain pa_mainloop that is only
-// iterated inside GetVolume and SetVolume, each time with a deadline.
+// Everything below `loop` is touched only with the loop's lock held: by the
+// loop's own thread in its callbacks, and by the caller's thread for the few
+// moments it takes to hand over a request. The lock is never held while the
+// server is waited for, so taking it is always quick.
 struct PulseSoundDevice::Impl {
-    explicit Impl(Timing t) : timing(t), loop(pa_mainloop_new()) {}
-    ~Impl() {
-        drop();
-        if (loop)
-            pa_mainloop_free(loop);
-    }
-
     struct Sink {
         bool known = false;
         Clock::time_point askedAt{};
@@ -31,191 +33,257 @@ struct PulseSoundDevice::Impl {
         pa_cvolume volume{};
     };
 
-    Timing timing;
-    pa_mainloop* loop;
-    pa_context* ctx = nullptr;
-    Clock::time_point retryAt{};
-    Sink sink;          // the default sink, as last asked
-    int unanswered = 0; // writes the server has not confirmed yet
-    static constexpr int kMaxUnanswered = 16;
+    explicit Impl(Timing t) : timing(t), retryDelay(t.retry) {}
 
-    // The sink to write to: the one last asked for, while that answer is
-    // recent; else asked for again, so a change of default sink is followed.
-    bool currentSink() {
-        if (sink.known && Clock::now() - sink.askedAt < timing.sinkFresh)
-            return true;
-        return querySink();
+    bool start() {
+        loop = pa_threaded_mainloop_new();
+        if (!loop)
+            return false;
+        api = pa_threaded_mainloop_get_api(loop);
+        kick = api->defer_new(api, &Impl::onKick, this);
+        api->defer_enable(kick, 0);
+        retryTimer = api->time_new(api, nullptr, &Impl::onRetry, this);
+        if (pa_threaded_mainloop_start(loop) < 0) {
+            freeEvents();
+            pa_threaded_mainloop_free(loop);
+            loop = nullptr;
+            return false;
+        }
+        return true;
     }
 
-    bool alive() const { return ctx && PA_CONTEXT_IS_GOOD(pa_context_get_state(ctx)); }
-    bool ready() const { return ctx && pa_context_get_state(ctx) == PA_CONTEXT_READY; }
+    ~Impl() {
+        if (!loop)
+            return;
+        pa_threaded_mainloop_lock(loop);
+        drop();
+        freeEvents();
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_stop(loop); // joins the loop's thread
+        pa_threaded_mainloop_free(loop);
+    }
+
+    void freeEvents() {
+        if (kick)
+            api->defer_free(kick);
+        if (retryTimer)
+            api->time_free(retryTimer);
+        kick = nullptr;
+        retryTimer = nullptr;
+    }
+
+    Timing timing;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
+    pa_defer_event* kick = nullptr;      // runs step() on the loop's thread
+    pa_time_event* retryTimer = nullptr; // the next connection attempt
+    bool retryArmed = false;
+    std::chrono::milliseconds retryDelay;
+    pa_context* ctx = nullptr;
+    Sink sink; // the default sink, as last asked
+
+    std::vector<VolumeAnswer> readers; // reads waiting for an answer
+    std::optional<uint32_t> toWrite;   // the latest value not yet sent
+    std::optional<uint32_t> inFlight;  // the value sent and not yet confirmed
+    bool querying = false;             // a question about the sink is on its way
+    QObject answerer;                  // lives on the caller's thread; answers run there
+
+    // Called with the lock held, from the caller's thread.
+    void wake() { api->defer_enable(kick, 1); }
+
+    static void onKick(pa_mainloop_api*, pa_defer_event* e, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        self->api->defer_enable(e, 0);
+        self->step();
+    }
+
+    static void onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        self->retryArmed = false;
+        self->step();
+    }
+
+    bool hasWork() const { return !readers.empty() || toWrite.has_value(); }
+
+    // The one place that decides what to do next; runs on the loop's thread.
+    void step() {
+        if (!hasWork())
+            return;
+        if (ctx && !PA_CONTEXT_IS_GOOD(pa_context_get_state(ctx)))
+            drop(); // a connection that failed, found outside its own callback
+        if (!ctx) {
+            if (!retryArmed)
+                connect();
+            return;
+        }
+        if (pa_context_get_state(ctx) != PA_CONTEXT_READY || querying || inFlight)
+            return; // the state or the answer will call again
+        // A write first, then the reads, so that a read sees the writes
+        // before it; a read always asks the server anew.
+        const bool fresh = sink.known && Clock::now() - sink.askedAt < timing.sinkFresh;
+        if (!fresh || (!toWrite && !readers.empty()))
+            querySink();
+        else if (toWrite)
+            write();
+    }
+
+    void connect() {
+        ctx = pa_context_new(api, "Zuvo");
+        if (!ctx) {
+            armRetry();
+            return;
+        }
+        pa_context_set_state_callback(ctx, &Impl::onState, this);
+        if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            drop();
+            armRetry();
+        }
+    }
+
+    // What a lost connection leaves: no answer comes for what was asked.
+    void forget() {
+        sink.known = false;
+        querying = false;
+        if (inFlight && !toWrite)
+            toWrite = inFlight; // unconfirmed: written again on the next connection
+        inFlight.reset();
+    }
 
     void drop() {
-        sink.known = false;
-        unanswered = 0;
+        forget();
         if (!ctx)
             return;
+        pa_context_set_state_callback(ctx, nullptr, nullptr);
         pa_context_disconnect(ctx);
         pa_context_unref(ctx);
         ctx = nullptr;
     }
 
-    void fail(bool hung) {
-        drop();
-        retryAt = Clock::now() + (hung ? timing.retryHung : timing.retryRefused);
+    void armRetry() {
+        if (retryArmed || !hasWork())
+            return;
+        struct timeval tv;
+        pa_timeval_add(pa_gettimeofday(&tv),
+                       static_cast<pa_usec_t>(retryDelay.count()) * PA_USEC_PER_MSEC);
+        api->time_restart(retryTimer, &tv);
+        retryArmed = true;
+        retryDelay = std::min(retryDelay * 2, timing.retryMax);
     }
 
-    // Runs the loop until done() holds, the connection breaks or the deadline
-    // passes. True when done() holds.
-    bool pumpUntil(const std::function<bool()>& done, Clock::time_point deadline) {
-        while (!done()) {
-            if (!alive())
-                return false;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
-            if (pa_mainloop_prepare(loop, static_cast<int>(left.count())) < 0 ||
-                pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
-                return false;
+    static void onState(pa_context* c, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        switch (pa_context_get_state(c)) {
+        case PA_CONTEXT_READY:
+            self->retryDelay = self->timing.retry;
+            self->step();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            // The context is let go in step(), outside its own callback.
+            self->forget();
+            self->armRetry();
+            break;
+        default:
+            break;
         }
-        return true;
     }
 
-    // Handles what the server has already sent (answers, a hang-up)
-    // and flushes what is queued for it, without waiting.
-    void pumpPending() {
-        for (int i = 0; i < 16 && alive(); ++i)
-            if (pa_mainloop_iterate(loop, 0, nullptr) <= 0)
-                break;
-        if (ctx && !alive())
-            fail(false);
-    }
-
-    bool connect() {
-        if (ready())
-            return true;
-        if (ctx)
-            drop();
-        if (Clock::now() < retryAt)
-            return false;
-        ctx = pa_context_new(pa_mainloop_get_api(loop), "Zuvo");
-        if (!ctx) {
-            fail(false);
-            return false;
-        }
-        if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            fail(false);
-            return false;
-        }
-        const auto deadline = Clock::now() + timing.answer;
-        if (!pumpUntil([this] { return ready(); }, deadline)) {
-            fail(alive()); // still connecting at the deadline: the server hangs
-            return false;
-        }
-        return true;
-    }
-
-    // Asks the server for the default sink and waits for the answer.
-    bool querySink() {
-        struct Query {
-            bool done = false;
-            bool found = false;
-            Sink sink;
-        } q;
-        pa_operation* op = pa_context_get_sink_info_by_name(
-            ctx, "@DEFAULT_SINK@",
-            [](pa_context*, const pa_sink_info* info, int eol, void* user) {
-                auto* q = static_cast<Query*>(user);
-                if (eol) {
-                    q->done = true;
-                    return;
-                }
-                if (info && !q->found) {
-                    q->found = true;
-                    q->sink.known = true;
-                    q->sink.askedAt = Clock::now();
-                    q->sink.index = info->index;
-                    q->sink.map = info->channel_map;
-                    q->sink.volume = info->volume;
-                }
-            },
-            &q);
+    void querySink() {
+        pa_operation* op =
+            pa_context_get_sink_info_by_name(ctx, "@DEFAULT_SINK@", &Impl::onSinkInfo, this);
         if (!op) {
-            fail(false);
-            return false;
+            drop();
+            armRetry();
+            return;
         }
-        const bool answered = pumpUntil([&q] { return q.done; }, Clock::now() + timing.answer);
-        if (!answered)
-            pa_operation_cancel(op); // q goes out of scope: no late callback
+        querying = true;
         pa_operation_unref(op);
-        if (!answered) {
-            fail(alive());
-            return false;
+    }
+
+    static void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (!eol) {
+            if (info) {
+                self->sink.known = info->volume.channels > 0;
+                self->sink.askedAt = Clock::now();
+                self->sink.index = info->index;
+                self->sink.map = info->channel_map;
+                self->sink.volume = info->volume;
+            }
+            return;
         }
-        if (!q.found || q.sink.volume.channels == 0) {
-            sink.known = false; // a server without a default sink
-            return false;
+        // The end of the answer; eol < 0 (no such sink) comes without info.
+        self->querying = false;
+        if (eol < 0)
+            self->sink.known = false;
+        if (!self->sink.known) {
+            // A server without a default sink: nothing to read or write now.
+            self->readers.clear();
+            self->toWrite.reset();
+            return;
         }
-        sink = q.sink;
-        return true;
+        if (!self->toWrite)
+            self->answerReaders(PulseVolumeMap::toWord(self->sink.volume, self->sink.map));
+        self->step();
+    }
+
+    void answerReaders(uint32_t word) {
+        for (VolumeAnswer& answer : readers)
+            QMetaObject::invokeMethod(
+                &answerer, [answer = std::move(answer), word] { answer(word); },
+                Qt::QueuedConnection);
+        readers.clear();
+    }
+
+    void write() {
+        const pa_cvolume cv = PulseVolumeMap::toSink(*toWrite, sink.map);
+        pa_operation* op =
+            pa_context_set_sink_volume_by_index(ctx, sink.index, &cv, &Impl::onWritten, this);
+        if (!op) {
+            drop();
+            armRetry();
+            return;
+        }
+        pa_operation_unref(op);
+        inFlight = toWrite;
+        toWrite.reset();
+        sink.volume = cv;
     }
 
     static void onWritten(pa_context*, int success, void* user) {
         auto* self = static_cast<Impl*>(user);
-        --self->unanswered;
+        self->inFlight.reset();
         if (!success)
-            self->sink.known = false;
-    }
-
-    // Writes faster than the server takes them wait for it, a little, so
-    // that unanswered requests cannot pile up.
-    bool roomToWrite() {
-        if (unanswered < kMaxUnanswered)
-            return true;
-        if (pumpUntil([this] { return unanswered < kMaxUnanswered; }, Clock::now() + timing.answer))
-            return true;
-        fail(alive());
-        return false;
+            self->sink.known = false; // the sink went: ask again before the next write
+        self->step();
     }
 };
 
 PulseSoundDevice::PulseSoundDevice() : PulseSoundDevice(Timing{}) {}
 
-PulseSoundDevice::PulseSoundDevice(Timing timing) : d(std::make_unique<Impl>(timing)) {}
+PulseSoundDevice::PulseSoundDevice(Timing timing) : d(std::make_unique<Impl>(timing)) {
+    if (!d->start())
+        d.reset(); // no loop: a device that never answers
+}
 
 PulseSoundDevice::~PulseSoundDevice() = default;
 
-bool PulseSoundDevice::GetVolume(uint32_t& volume) {
-    if (!d->loop)
-        return false;
-    d->pumpPending();
-    if (!d->connect() || !d->querySink())
-        return false;
-    volume = PulseVolumeMap::toWord(d->sink.volume, d->sink.map);
-    return true;
+void PulseSoundDevice::RequestVolume(VolumeAnswer answer) {
+    if (!d || !answer)
+        return;
+    pa_threaded_mainloop_lock(d->loop);
+    d->readers.push_back(std::move(answer));
+    d->wake();
+    pa_threaded_mainloop_unlock(d->loop);
 }
 
-bool PulseSoundDevice::SetVolume(uint32_t volume) {
-    if (!d->loop)
-        return false;
-    d->pumpPending();
-    if (!d->connect())
-        return false;
-    if (!d->currentSink() || !d->roomToWrite())
-        return false;
-    const pa_cvolume cv = PulseVolumeMap::toSink(volume, d->sink.map);
-    pa_operation* op =
-        pa_context_set_sink_volume_by_index(d->ctx, d->sink.index, &cv, &Impl::onWritten, d.get());
-    if (!op) {
-        d->fail(false);
-        return false;
-    }
-    pa_operation_unref(op);
-    ++d->unanswered;
-    d->sink.volume = cv;
-    d->pumpPending(); // send it now
-    return d->ready();
+void PulseSoundDevice::SetVolume(uint32_t volume) {
+    if (!d)
+        return;
+    pa_threaded_mainloop_lock(d->loop);
+    d->toWrite = volume;
+    d->wake();
+    pa_threaded_mainloop_unlock(d->loop);
 }
 
 } // namespace zuvo

@@ -7,25 +7,27 @@
 
 namespace zuvo {
 
-// The volume of the sound server's default sink, through libpulse. For use
-// from one thread (the user-interface thread).
+// The volume of the sound server's default sink, through libpulse. Its
+// calls are made from the thread that made it (the user-interface thread),
+// which needs a Qt event loop for the answers.
 //
-// The connection is made on first use and kept open; it never starts a
-// server. Every wait on the server is bounded, and after a failed connection
-// the next attempt waits a little (longer when the server did not answer at
-// all), so a missing or hung server costs the caller almost nothing. Reads
-// ask the server each time. Writes are sent without waiting for the answer,
-// to the default sink as last asked for; that is asked again once the answer
-// is older than `sinkFresh`, so a drag of the volume bar asks about once a
-// second and a change of default sink is followed. Nothing is subscribed to,
-// so the server sends nothing between calls.
+// The server is spoken to only from a thread of its own (libpulse's
+// threaded main loop), so a frozen or missing server costs the caller
+// nothing. The connection is made when there is something to ask or write,
+// and kept; it never starts a server. One write is on its way at a time:
+// values set meanwhile replace each other, so the latest is written as soon
+// as the server takes writes again, after a freeze or a restart. While a
+// read or a write waits for a server that is gone, the connection is tried
+// again, first after `retry`, then at growing intervals up to `retryMax`.
+// Writes go to the default sink as last asked for; that is asked again once
+// the answer is older than `sinkFresh`, so a change of default sink is
+// followed.
 class PulseSoundDevice : public SoundDevice {
 public:
     struct Timing {
-        std::chrono::milliseconds answer{500};       // longest wait for the server
-        std::chrono::milliseconds retryRefused{200}; // after a refused connection
-        std::chrono::milliseconds retryHung{3000};   // after a server that did not answer
-        std::chrono::milliseconds sinkFresh{1000};   // how long writes trust the last answer
+        std::chrono::milliseconds retry{200};      // first retry after a lost connection
+        std::chrono::milliseconds retryMax{3200};  // longest interval between retries
+        std::chrono::milliseconds sinkFresh{1000}; // how long writes trust the last answer
     };
 
     PulseSoundDevice();
@@ -34,8 +36,8 @@ public:
     PulseSoundDevice(const PulseSoundDevice&) = delete;
     PulseSoundDevice& operator=(const PulseSoundDevice&) = delete;
 
-    bool GetVolume(uint32_t& volume) override;
-    bool SetVolume(uint32_t volume) override;
+    void RequestVolume(VolumeAnswer answer) override;
+    void SetVolume(uint32_t volume) override;
 
 private:
     struct Impl;

@@ -1,16 +1,20 @@
 #include "platform/pulse/PulseSoundDevice.h"
 #include "platform/pulse/PulseVolumeMap.h"
 #include "support/qt/PulseServer.h"
+#include "support/qt/WaitUntil.h"
 
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace zuvo {
 namespace {
 
 using test::PulseServer;
+using test::waitUntil;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -18,9 +22,38 @@ std::vector<uint32_t> pulseOf(uint32_t word) {
     return {PulseVolumeMap::toPulse(word & 0xFFFF), PulseVolumeMap::toPulse(word >> 16)};
 }
 
+// A read in progress: the answer lands here, however late it comes.
+struct Read {
+    std::shared_ptr<std::optional<uint32_t>> got = std::make_shared<std::optional<uint32_t>>();
+    explicit Read(SoundDevice& device) {
+        device.RequestVolume([got = got](uint32_t word) { *got = word; });
+    }
+    // Runs the event loop until the answer came or ms passed.
+    std::optional<uint32_t> wait(int ms = 5000) const {
+        waitUntil([this] { return got->has_value(); }, ms);
+        return *got;
+    }
+};
+
+std::optional<uint32_t> readVolume(SoundDevice& device) {
+    return Read(device).wait();
+}
+
+// Writes are not waited for: poll the server until its sink shows `word`.
+bool sinkReaches(const PulseServer& server, uint32_t word, int ms = 5000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (server.sinkVolumes() != pulseOf(word)) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 class PulseSoundDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.running()) << server.log(); }
+    void TearDown() override { ::kill(server.pid(), SIGCONT); }
     PulseServer server;
 };
 
@@ -29,18 +62,15 @@ TEST_F(PulseSoundDeviceTest, WritesReachTheSinkAndReadBack) {
     const uint32_t words[] = {0,          0x00010001, 0x80008000, 0xFFFFFFFF,
                               0x20008000, 0x8000FFFF, 0xFF00FF00, 0x00000001};
     for (uint32_t word : words) {
-        ASSERT_TRUE(device.SetVolume(word)) << std::hex << word;
-        EXPECT_EQ(server.sinkVolumes(), pulseOf(word)) << std::hex << word;
-        uint32_t back = 0xDEADBEEF;
-        ASSERT_TRUE(device.GetVolume(back));
-        EXPECT_EQ(back, word) << std::hex << word;
+        device.SetVolume(word);
+        EXPECT_TRUE(sinkReaches(server, word)) << std::hex << word;
+        EXPECT_EQ(readVolume(device), word) << std::hex << word;
     }
 }
 
 TEST_F(PulseSoundDeviceTest, ReadsAVolumeSetByAnotherProgram) {
     PulseSoundDevice device;
-    uint32_t word = 0;
-    ASSERT_TRUE(device.GetVolume(word)); // connected before the change
+    ASSERT_TRUE(readVolume(device)); // connected before the change
     struct Case {
         std::vector<uint32_t> pulse;
         uint32_t word;
@@ -50,61 +80,56 @@ TEST_F(PulseSoundDeviceTest, ReadsAVolumeSetByAnotherProgram) {
         {{98304, 32768}, 0x8000FFFF}, // amplified left reads as full
         {{32768, 8192}, 0x20008000},  // left 50 %, right 12.5 %
     };
+    std::optional<uint32_t> word;
     for (const Case& c : cases) {
         ASSERT_TRUE(server.setSinkVolumes(c.pulse));
-        ASSERT_TRUE(device.GetVolume(word));
+        word = readVolume(device);
         EXPECT_EQ(word, c.word) << std::hex << c.word;
     }
-    EXPECT_EQ((word & 0xFF00) / 256, 128u); // the bar's level at start
+    ASSERT_TRUE(word);
+    EXPECT_EQ((*word & 0xFF00) / 256, 128u); // the bar's level at start
 }
 
 TEST_F(PulseSoundDeviceTest, ADragOfWritesEndsAtTheLastOne) {
     PulseSoundDevice device;
     for (uint32_t v = 0; v <= 255; ++v)
-        ASSERT_TRUE(device.SetVolume((v << 8) | (v << 24)));
-    uint32_t word = 0;
-    ASSERT_TRUE(device.GetVolume(word));
-    EXPECT_EQ(word, 0xFF00FF00u);
-    EXPECT_EQ(server.sinkVolumes(), pulseOf(0xFF00FF00));
+        device.SetVolume((v << 8) | (v << 24));
+    EXPECT_TRUE(sinkReaches(server, 0xFF00FF00));
+    EXPECT_EQ(readVolume(device), 0xFF00FF00u);
 }
 
 TEST_F(PulseSoundDeviceTest, FollowsTheDefaultSink) {
     PulseSoundDevice::Timing timing;
     timing.sinkFresh = 50ms;
     PulseSoundDevice device(timing);
-    ASSERT_TRUE(device.SetVolume(0x40004000));
+    device.SetVolume(0x40004000);
+    ASSERT_TRUE(sinkReaches(server, 0x40004000));
     ASSERT_TRUE(server.pactl("load-module module-null-sink sink_name=second"));
     ASSERT_TRUE(server.pactl("set-default-sink second"));
 
     // A read asks for the current default sink at once.
     ASSERT_TRUE(server.setSinkVolumes({32768, 32768}));
-    uint32_t word = 0;
-    ASSERT_TRUE(device.GetVolume(word));
-    EXPECT_EQ(word, 0x80008000u);
+    EXPECT_EQ(readVolume(device), 0x80008000u);
 
     // A write goes to the new default sink; the old one keeps its volume.
     ASSERT_TRUE(server.pactl("set-default-sink nullsink"));
     std::this_thread::sleep_for(60ms);
-    ASSERT_TRUE(device.SetVolume(0x10001000));
+    device.SetVolume(0x10001000);
+    EXPECT_TRUE(sinkReaches(server, 0x10001000));
     ASSERT_TRUE(server.pactl("set-default-sink second")); // for sinkVolumes()
     EXPECT_EQ(server.sinkVolumes(), (std::vector<uint32_t>{32768, 32768}));
-    const auto first = server.pactl("get-sink-volume nullsink");
-    ASSERT_TRUE(first);
-    EXPECT_NE(first->find("front-left: 4096 /"), std::string::npos) << *first;
 }
 
 TEST_F(PulseSoundDeviceTest, AServerWithoutASinkAnswersNothing) {
     PulseSoundDevice device;
-    ASSERT_TRUE(device.SetVolume(0x40004000));
+    device.SetVolume(0x40004000);
+    ASSERT_TRUE(sinkReaches(server, 0x40004000));
     ASSERT_TRUE(server.pactl("unload-module module-null-sink"));
-    uint32_t word = 0x12345678;
-    EXPECT_FALSE(device.GetVolume(word));
-    EXPECT_EQ(word, 0x12345678u);
-    EXPECT_FALSE(device.SetVolume(0x80008000));
+    EXPECT_FALSE(Read(device).wait(300));
     // A sink that comes back is found again.
     ASSERT_TRUE(server.pactl("load-module module-null-sink sink_name=again"));
-    ASSERT_TRUE(device.SetVolume(0x80008000));
-    EXPECT_EQ(server.sinkVolumes(), pulseOf(0x80008000));
+    device.SetVolume(0x80008000);
+    EXPECT_TRUE(sinkReaches(server, 0x80008000));
 }
 
 TEST(PulseSoundDeviceSinks, MonoAndSurroundSinksTakeTheWord) {
@@ -122,81 +147,94 @@ TEST(PulseSoundDeviceSinks, MonoAndSurroundSinksTakeTheWord) {
         PulseServer server(c.sinkArgs);
         ASSERT_TRUE(server.running()) << server.log();
         PulseSoundDevice device;
-        ASSERT_TRUE(device.SetVolume(0x20008000)) << c.sinkArgs;
+        device.SetVolume(0x20008000);
+        // The write is on its way first; the read's answer comes after it.
+        EXPECT_EQ(readVolume(device), c.readBack) << c.sinkArgs;
         EXPECT_EQ(server.sinkVolumes(), c.pulse) << c.sinkArgs;
-        uint32_t word = 0;
-        ASSERT_TRUE(device.GetVolume(word)) << c.sinkArgs;
-        EXPECT_EQ(word, c.readBack) << c.sinkArgs;
     }
+}
+
+// Calls that return at once, however the server behaves: the time of many.
+template <typename F> Clock::duration timeOf(F f) {
+    const auto start = Clock::now();
+    f();
+    return Clock::now() - start;
 }
 
 // The test run points PULSE_SERVER at a socket that does not exist.
-TEST(PulseSoundDeviceNoServer, FailsAtOnceAndLeavesTheWordAlone) {
-    PulseSoundDevice::Timing timing;
-    timing.answer = 5s; // a wait would show
-    PulseSoundDevice device(timing);
-    const auto start = Clock::now();
-    for (int i = 0; i < 100; ++i) {
-        uint32_t word = 0x12345678;
-        EXPECT_FALSE(device.GetVolume(word));
-        EXPECT_EQ(word, 0x12345678u);
-        EXPECT_FALSE(device.SetVolume(0x80008000));
-    }
-    EXPECT_LT(Clock::now() - start, 1s);
+TEST(PulseSoundDeviceNoServer, NeitherCallWaitsAndNothingIsAnswered) {
+    PulseSoundDevice device;
+    Read read(device);
+    EXPECT_LT(timeOf([&] {
+                  for (int i = 0; i < 100; ++i)
+                      device.SetVolume(0x80008000);
+              }),
+              100ms);
+    EXPECT_FALSE(read.wait(300));
 }
 
-TEST_F(PulseSoundDeviceTest, SurvivesARestartOfTheServer) {
-    PulseSoundDevice::Timing timing;
-    timing.retryRefused = 20ms;
-    PulseSoundDevice device(timing);
-    ASSERT_TRUE(device.SetVolume(0x40004000));
-    EXPECT_EQ(server.sinkVolumes(), pulseOf(0x40004000));
-
-    server.stop();
-    uint32_t word = 0x12345678;
-    EXPECT_FALSE(device.GetVolume(word));
-    EXPECT_EQ(word, 0x12345678u);
-    EXPECT_FALSE(device.SetVolume(0x10001000));
-
-    ASSERT_TRUE(server.start()) << server.log();
-    // A fresh server is at full volume: the refused write was dropped, not
-    // kept for later.
-    std::this_thread::sleep_for(30ms);
-    ASSERT_TRUE(device.GetVolume(word));
-    EXPECT_EQ(word, 0xFFFFFFFFu);
-    EXPECT_EQ(server.sinkVolumes(), pulseOf(0xFFFFFFFF));
-    ASSERT_TRUE(device.SetVolume(0x20002000));
-    EXPECT_EQ(server.sinkVolumes(), pulseOf(0x20002000));
-}
-
-// A server that accepts the connection but never answers (stopped) costs one
-// bounded wait, then nothing until the retry time has passed.
-TEST_F(PulseSoundDeviceTest, AHungServerCostsOneBoundedWait) {
-    PulseSoundDevice::Timing timing;
-    timing.answer = 1s;
-    timing.retryHung = 1500ms;
-    PulseSoundDevice device(timing);
-    uint32_t word = 0;
-    ASSERT_TRUE(device.GetVolume(word));
+// A stopped server accepts the connection and answers nothing. Before, each
+// call waited up to half a second for it and the interface froze with it.
+TEST_F(PulseSoundDeviceTest, AFrozenServerHoldsUpNoCallAndGetsTheLatestValueBack) {
+    PulseSoundDevice device;
+    device.SetVolume(0x40004000);
+    ASSERT_TRUE(sinkReaches(server, 0x40004000));
 
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
-    auto start = Clock::now();
-    EXPECT_FALSE(device.GetVolume(word));
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 900ms);
-    EXPECT_LT(waited, 3s);
-
-    start = Clock::now();
-    for (int i = 0; i < 50; ++i) {
-        EXPECT_FALSE(device.SetVolume(0x10001000));
-        EXPECT_FALSE(device.GetVolume(word));
-    }
-    EXPECT_LT(Clock::now() - start, 500ms);
+    std::optional<Read> read;
+    EXPECT_LT(timeOf([&] {
+                  read.emplace(device);
+                  for (uint32_t v = 0; v <= 200; ++v)
+                      device.SetVolume((v << 8) | (v << 24));
+              }),
+              100ms);
+    EXPECT_FALSE(read->wait(200));
 
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
-    std::this_thread::sleep_for(1600ms);
-    ASSERT_TRUE(device.SetVolume(0x30003000));
-    EXPECT_EQ(server.sinkVolumes(), pulseOf(0x30003000));
+    EXPECT_TRUE(read->wait());
+    EXPECT_TRUE(sinkReaches(server, 0xC800C800));
+}
+
+TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerAnswersWhenItThaws) {
+    ASSERT_TRUE(server.setSinkVolumes({32768, 8192}));
+    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    std::optional<PulseSoundDevice> device;
+    std::optional<Read> read;
+    EXPECT_LT(timeOf([&] {
+                  device.emplace();
+                  read.emplace(*device);
+              }),
+              100ms);
+    EXPECT_FALSE(read->wait(300));
+    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+    EXPECT_EQ(read->wait(), 0x20008000u);
+    // Going while the server is frozen does not wait for it either.
+    device->SetVolume(0x10001000);
+    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    device->SetVolume(0x30003000);
+    EXPECT_LT(timeOf([&] { device.reset(); }), 100ms);
+}
+
+TEST_F(PulseSoundDeviceTest, AValueSetWhileTheServerIsGoneIsWrittenWhenItComesBack) {
+    PulseSoundDevice::Timing timing;
+    timing.retry = 20ms;
+    timing.retryMax = 100ms;
+    PulseSoundDevice device(timing);
+    device.SetVolume(0x40004000);
+    ASSERT_TRUE(sinkReaches(server, 0x40004000));
+
+    server.stop();
+    Read read(device);
+    device.SetVolume(0x10001000);
+    device.SetVolume(0x20002000);
+    std::this_thread::sleep_for(300ms); // several refused attempts
+    EXPECT_FALSE(read.wait(10));
+
+    ASSERT_TRUE(server.start()) << server.log();
+    EXPECT_TRUE(sinkReaches(server, 0x20002000));
+    EXPECT_TRUE(read.wait());
+    device.SetVolume(0x30003000);
+    EXPECT_TRUE(sinkReaches(server, 0x30003000));
 }
 
 } // namespace

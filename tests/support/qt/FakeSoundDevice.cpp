@@ -1,23 +1,34 @@
 #include "support/qt/FakeSoundDevice.h"
 
+#include <utility>
+
 namespace zuvo::test {
 
-bool FakeSoundDevice::GetVolume(uint32_t& out) {
+void FakeSoundDevice::RequestVolume(VolumeAnswer answer) {
     ++reads;
     if (!present)
-        return false;
-    out = volume;
-    return true;
+        return;
+    if (holdReads) {
+        m_held.push_back(std::move(answer));
+        return;
+    }
+    answer(volume);
 }
 
-bool FakeSoundDevice::SetVolume(uint32_t value) {
+void FakeSoundDevice::answerReads() {
+    std::vector<VolumeAnswer> held = std::move(m_held);
+    m_held.clear();
+    for (VolumeAnswer& answer : held)
+        answer(volume);
+}
+
+void FakeSoundDevice::SetVolume(uint32_t value) {
     if (!present) {
         ++refusedWrites;
-        return false;
+        return;
     }
     volume = value;
     writes.push_back(value);
-    return true;
 }
 
 } // namespace zuvo::test

@@ -7,23 +7,30 @@
 
 namespace zuvo::test {
 
-// A sound device in memory: answers the volume last set, records every
-// write, and can play "no device" (both calls then fail and nothing changes).
+// A sound device in memory: answers the volume last set (at once, inside
+// RequestVolume), records every write, and can play "no device" (nothing is
+// answered or written then) or a slow one (reads wait until answerReads()).
 class FakeSoundDevice : public SoundDevice {
 public:
     explicit FakeSoundDevice(uint32_t initial = 0xFFFFFFFFu) : volume(initial) {}
 
-    bool GetVolume(uint32_t& out) override;
-    bool SetVolume(uint32_t value) override;
+    void RequestVolume(VolumeAnswer answer) override;
+    void SetVolume(uint32_t value) override;
 
     // Sets the volume as another program would, without recording a write.
     void setExternally(uint32_t value) { volume = value; }
+    // Answers the reads held while `holdReads` was on, with the current volume.
+    void answerReads();
 
     bool present = true;          // false: no device answers
+    bool holdReads = false;       // true: reads wait for answerReads()
     uint32_t volume;              // the device's current volume word
-    std::vector<uint32_t> writes; // every successful SetVolume, in order
-    int reads = 0;                // GetVolume calls, answered or not
+    std::vector<uint32_t> writes; // every write while present, in order
+    int reads = 0;                // RequestVolume calls, answered or not
     int refusedWrites = 0;        // SetVolume calls while no device answered
+
+private:
+    std::vector<VolumeAnswer> m_held;
 };
 
 } // namespace zuvo::test
