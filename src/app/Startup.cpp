@@ -45,6 +45,18 @@ void Main(AppState& state, const std::vector<std::string>& args,
         showPanel();
 }
 
+void MainWithOptions(AppState& state, const CommandLine& line,
+                     const std::function<void()>& showPanel) {
+    if (!line.enqueue || line.entries.empty()) {
+        Main(state, line.entries, showPanel);
+        return;
+    }
+    Main(state, std::vector<std::string>{}, nullptr);
+    state.Files().TakeCmdLine(line.entries);
+    if (showPanel)
+        showPanel();
+}
+
 void QuitApp(AppState& state, const QuitHooks& hooks) {
     if (state.hPrevWndProc != 0 && hooks.restoreWndProc)
         hooks.restoreWndProc();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "app/Options.h"
 
 #include <functional>
@@ -16,6 +17,10 @@ class AppState;
 // control panel through showPanel.
 void Main(AppState& state, const std::vector<std::string>& args,
           const std::function<void()>& showPanel);
+// Main for a parsed command line (options taken out). With --enqueue (and no running instance to
+// take the entries) the last list is restored and the entries are appended.
+void MainWithOptions(AppState& state, const CommandLine& line,
+                     const std::function<void()>& showPanel);
 
 // What QuitApp needs from the windows.
 struct QuitHooks {

@@ -1,6 +1,7 @@
 #include "playlist/colFiles.h"
 
 #include "platform/posix/FileSystem.h"
+#include "playlist/MediaUrl.h"
 
 namespace zuvo {
 
@@ -50,7 +51,7 @@ void colFiles::TakeCmdLine(const std::vector<std::string>& args) {
         // An empty argument names no file; it would only become the current folder.
         if (arg.empty())
             continue;
-        Add(fs::GetAbsolutePathName(arg), -1);
+        Add(IsUrl(arg) ? arg : fs::GetAbsolutePathName(arg), -1);
     }
 }
 

@@ -29,7 +29,8 @@ public:
     bool SwapItem(int16_t index1, int16_t index2);
     void Clear();
     // Appends one entry per command-line argument, each made absolute against
-    // the current folder, in order, with no existence test.
+    // the current folder (a URL stays as it stands), in order, with no
+    // existence test.
     void TakeCmdLine(const std::vector<std::string>& args);
 
     // Enumeration from position 0 upwards (NewEnum).

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/Settings.h"
 #include "playlist/ListFiles.h"
 #include "support/AppFixture.h"
@@ -177,6 +178,23 @@ TEST_F(Startup, SaveSettingsFillsAnEmptyListFolderWithTheAppFolder) {
     SaveSettings(*state, {});
     EXPECT_EQ(state->sListFolder, appFolder());
     EXPECT_EQ(GetIniString("Zuvo", "ListFolder", appFolder() + "/Zuvo.ini"), appFolder());
+}
+
+// With no running instance to take them, enqueued files join the last list.
+TEST_F(Startup, EnqueueWithoutARunningInstanceAppendsToTheLastList) {
+    auto m = media({"a.mp3", "b.mp3", "c.zvl"});
+    writeBytes(appFolder() + "/Zuvo.ini", "[Zuvo]\r\nLastList=party.zvl\r\n");
+    writeBytes(appFolder() + "/Lists/party.zvl", m[0] + "\r\n");
+    CommandLine line = ParseCommandLine({"--enqueue", m[1], m[2]});
+    bool shown = false;
+    MainWithOptions(*state, line, [&] { shown = true; });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(entries(), m) << "a list file among them is an entry like the others";
+    EXPECT_EQ(state->sLastList, "party.zvl");
+
+    restart();
+    MainWithOptions(*state, ParseCommandLine({"--enqueue"}), nullptr);
+    EXPECT_EQ(entries(), std::vector<std::string>{m[0]}) << "alone it is the plain start";
 }
 
 TEST_F(Startup, OddFirstArgumentsDoNotBreakTheStart) {

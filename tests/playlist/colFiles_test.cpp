@@ -123,6 +123,8 @@ TEST(colFiles, TakeCmdLineMakesEachArgumentOneAbsoluteEntry) {
          {"/\"quoted\" name.mp3", "/dollar $HOME.mp3"}},
         {{"/missing/never-existed.mkv"}, {"/missing/never-existed.mkv"}},
         {{"/bad\xff\xfe-utf8.mp3"}, {"/bad\xff\xfe-utf8.mp3"}},
+        // A URL is kept as it stands, not made into a path under the current folder.
+        {{"https://example.org/a.mp3", "b.mp3"}, {"https://example.org/a.mp3", cwd + "/b.mp3"}},
     };
     for (const Case& c : cases) {
         colFiles files = make({"/first"});
