@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "panel/frmControl.h"
 #include "platform/mpv/MpvEngine.h"
@@ -36,8 +37,28 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 } // namespace
 
 int main(int argc, char** argv) {
+    const zuvo::CommandLine line =
+        zuvo::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case zuvo::CommandLine::Action::Help:
+        std::fputs(zuvo::HelpText().c_str(), stdout);
+        return 0;
+    case zuvo::CommandLine::Action::Version:
+        std::fputs(zuvo::VersionText().c_str(), stdout);
+        return 0;
+    case zuvo::CommandLine::Action::Usage:
+        std::fputs(zuvo::UsageError(line).c_str(), stderr);
+        return 2;
+    case zuvo::CommandLine::Action::Run:
+        break;
+    }
+
+    // Qt gets only the program's name, so that it takes none of Zuvo's
+    // arguments for its own options; it is configured from its environment.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
     QtMessageHandler previous = qInstallMessageHandler(startupMessages);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
     // libmpv refuses to start under a non-C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -65,8 +86,7 @@ int main(int argc, char** argv) {
                                  }};
 
     std::unique_ptr<zuvo::frmControl> panel;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    zuvo::Main(state, args, [&] {
+    zuvo::MainWithOptions(state, line, [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();
     });
