@@ -10,7 +10,7 @@ libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
 libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth
 xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
-fonts-ipafont-gothic imagemagick xdotool x11-utils
+fonts-ipafont-gothic imagemagick xdotool x11-utils openbox
 python3"
 
 missing=""

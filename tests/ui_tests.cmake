@@ -35,3 +35,16 @@ if(TARGET zuvo)
   # The longest test: a high cost makes a parallel ctest start it first.
   set_tests_properties(e2e.playback PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77 COST 1000)
 endif()
+
+# The windows as a person moves them, with openbox and with no window manager
+# (tests/e2e): a few seconds each.
+if(TARGET zuvo)
+  foreach(wm openbox none)
+    foreach(case video_drag)
+      add_test(NAME e2e.windows.${wm}.${case}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_e2e.sh $<TARGET_FILE:zuvo> ${wm} ${case})
+      set_tests_properties(e2e.windows.${wm}.${case} PROPERTIES
+        LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
+    endforeach()
+  endforeach()
+endif()

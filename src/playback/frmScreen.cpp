@@ -171,9 +171,13 @@ void frmScreen::MouseMove(int16_t Button, int16_t, int, int) {
         } else if (delta.manhattanLength() >= QApplication::startDragDistance()) {
             // The window manager moves the window as if its title bar had
             // been grabbed; where it will not, the window follows the mouse.
+            // A press on a native child window (mpv's picture on X11) never
+            // reaches the window itself, whose idea of the pointer is then
+            // stale, and the window manager's move would start from there:
+            // the window follows the mouse then too.
             m_dragged = true;
             QWindow* handle = windowHandle();
-            if (!handle || !handle->startSystemMove()) {
+            if (m_pressOnNativeChild || !handle || !handle->startSystemMove()) {
                 m_manualDrag = true;
                 move(m_pressPos + delta);
             } else {
@@ -200,6 +204,8 @@ void frmScreen::MouseDown(int16_t Button, int16_t, int x, int y) {
     QWidget* control = m_player->Control();
     m_pressCursor = control ? control->mapToGlobal(QPoint(x, y)) : QCursor::pos();
     m_pressPos = pos();
+    const QWidget* hit = childAt(mapFromGlobal(m_pressCursor));
+    m_pressOnNativeChild = hit && hit->internalWinId() != 0;
 }
 
 void frmScreen::Click(int16_t Button, int16_t, int, int) {

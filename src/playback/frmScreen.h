@@ -116,6 +116,7 @@ private:
     bool m_leftDown = false;
     bool m_manualDrag = false;
     bool m_dragged = false; // a move began since the last left MouseDown
+    bool m_pressOnNativeChild = false;
     QPoint m_pressCursor;
     QPoint m_pressPos;
 

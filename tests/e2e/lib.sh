@@ -1,0 +1,155 @@
+# Shared steps of the window tests: the real zuvo binary on a private X
+# server, with openbox or without a window manager, in a temp home with its
+# own XDG folders; no sound server and no session bus are reachable, so
+# nothing of the developer's desktop is touched. Source it, then call
+# e2e_start WM and e2e_zuvo ARGS...; everything is stopped on exit.
+
+set -uo pipefail
+
+for tool in Xvfb xdotool xwininfo xprop ffmpeg; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+done
+
+T=$(mktemp -d /tmp/zuvo-e2e.XXXXXX)
+E2E_PIDS=()
+E2E_ZUVO_PID=""
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${E2E_PIDS[i]}" 2>/dev/null && wait "${E2E_PIDS[i]}" 2>/dev/null
+    done
+    rm -rf "$T"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- zuvo output"
+    grep -v '^ALSA' "$T/zuvo.log" 2>/dev/null | tail -20
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        ((SECONDS >= end)) && return 1
+        sleep 0.05
+    done
+}
+
+# e2e_start openbox|none: a private X server on the first free display from
+# 100 up, and the window manager asked for.
+e2e_start() {
+    local wm=$1 n pid=""
+    if [[ $wm == openbox ]]; then
+        command -v openbox >/dev/null || { echo "SKIP: openbox missing"; exit 77; }
+    fi
+    for n in $(seq 100 199); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+        pid=$!
+        export DISPLAY=":$n"
+        # Ours only if our server is still up (another may have taken the number).
+        if wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then
+            sleep 0.2
+            kill -0 "$pid" 2>/dev/null && break
+        fi
+        kill "$pid" 2>/dev/null
+        pid=""
+    done
+    [[ -n $pid ]] || fail "no X server could be started"
+    E2E_PIDS+=("$pid")
+
+    export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
+    export XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
+    export XDG_RUNTIME_DIR=$T/run PULSE_SERVER=unix:$T/run/no-sound-server
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$T/run/no-session-bus
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+    if [[ $wm == openbox ]]; then
+        openbox --sm-disable >"$T/openbox.log" 2>&1 &
+        E2E_PIDS+=("$!")
+        wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+            fail "openbox did not start"
+    fi
+}
+
+# e2e_clip NAME SECONDS: a 320x240 video of one colour, without sound.
+e2e_clip() {
+    mkdir -p "$T/media"
+    ffmpeg -v error -y -f lavfi -i "color=c=$1:size=320x240:rate=25:duration=$2" \
+        -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$T/media/$1.mp4" ||
+        fail "ffmpeg could not make $1"
+}
+
+# e2e_zuvo ZUVO INI ARGS...: a portable copy of zuvo with INI as its
+# settings (lines without the section), started on ARGS; waits for the panel.
+e2e_zuvo() {
+    local bin=$1 ini=$2
+    shift 2
+    mkdir -p "$T/app"
+    cp "$bin" "$T/app/zuvo"
+    printf '[Zuvo]\r\n%s' "$ini" >"$T/app/Zuvo.ini"
+    (cd "$T" && exec "$T/app/zuvo" "$@") >"$T/zuvo.log" 2>&1 &
+    E2E_ZUVO_PID=$!
+    E2E_PIDS+=("$E2E_ZUVO_PID")
+    wait_for 15 panel_up || fail "the control panel did not appear"
+    PANEL=$(window '^Zuvo$')
+}
+
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+panel_up() { [[ -n $(window '^Zuvo$') ]]; }
+
+# inner WINDOW: X Y W H of the window's inner area, on the screen.
+inner() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# outer WINDOW: X Y W H of the window with the frame the window manager gave it.
+outer() {
+    local x y w h l=0 r=0 t=0 b=0 ext
+    read -r x y w h < <(inner "$1")
+    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,)
+    [[ -n $ext ]] && read -r l r t b <<<"$ext"
+    echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+
+# Plays the first row with a double click, and waits for the video window.
+e2e_play_first() {
+    local px py pw ph
+    read -r px py pw ph < <(inner "$PANEL")
+    # Two clicks only: a third would land on the video window that the
+    # double click opens under the pointer, and hide the panel.
+    xdotool mousemove $((px + 14)) $((py + 28)) click --repeat 2 --delay 60 1
+    wait_for 10 bash -c "xdotool search --onlyvisible --name '^Screen' >/dev/null 2>&1" ||
+        fail "no video window after a double click on the first row"
+    VIDEO=$(window '^Screen')
+    sleep 0.3
+}
+
+# Drags with the left button from X,Y by DX,DY in a few steps.
+drag() {
+    local x=$1 y=$2 dx=$3 dy=$4 i
+    xdotool mousemove "$x" "$y" mousedown 1
+    for i in 1 2 3 4 5; do
+        xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# near A B: the two numbers differ by at most a pixel.
+near() { (($1 - $2 <= 1 && $2 - $1 <= 1)); }
+
+# at WINDOW X Y: the window's inner area starts at X,Y within a pixel.
+at() {
+    local x y w h
+    read -r x y w h < <(inner "$1")
+    near "$x" "$2" && near "$y" "$3"
+}
