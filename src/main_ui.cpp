@@ -5,6 +5,7 @@
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvSurfaceFactory.h"
 #include "platform/pulse/PulseSoundDevice.h"
+#include "platform/qt/ExitSignals.h"
 #include "platform/qt/QtFolderBrowser.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtShellOpener.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QSessionManager>
 
 #include <clocale>
 #include <cstdio>
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // From here on a logout, a shutdown or Ctrl+C saves like the close label.
+    zuvo::ExitSignals::Install();
+
     // Qt gets only the program's name, so that it takes none of Zuvo's
     // arguments for its own options; it is configured from its environment.
     int qtArgc = 1;
@@ -90,5 +95,20 @@ int main(int argc, char** argv) {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();
     });
+
+    // Every way out takes the orderly exit.
+    auto orderlyExit = [&] {
+        if (panel)
+            panel->QuitApp();
+        services.endProcess();
+    };
+    zuvo::ExitSignals exitSignals(orderlyExit);
+    // The session manager: keep the data when asked, and leave through the
+    // orderly exit when the session ends the program.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [&](QSessionManager&) {
+        if (panel)
+            panel->CommitData();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, orderlyExit);
     return app.exec();
 }

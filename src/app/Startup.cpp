@@ -57,6 +57,11 @@ void MainWithOptions(AppState& state, const CommandLine& line,
         showPanel();
 }
 
+void SaveListAndSettings(AppState& state, const Options& options) {
+    SaveList(state, state.sLastList);
+    SaveSettings(state, options);
+}
+
 void QuitApp(AppState& state, const QuitHooks& hooks) {
     if (state.hPrevWndProc != 0 && hooks.restoreWndProc)
         hooks.restoreWndProc();

@@ -29,6 +29,9 @@ struct QuitHooks {
     std::function<void()> endProcess;     // ends at once; no window closes
 };
 
+// QuitApp's two saves: the list under the current name, then the settings.
+void SaveListAndSettings(AppState& state, const Options& options);
+
 // The one orderly exit, in fixed order: undo the video window's filter,
 // save the list, write the settings, release the playlist, end the process.
 void QuitApp(AppState& state, const QuitHooks& hooks);

@@ -682,11 +682,25 @@ void frmControl::lblMin_Click() {
 }
 
 void frmControl::lblEnd_Click() {
+    QuitApp();
+}
+
+void frmControl::QuitApp() {
+    if (m_quitting)
+        return;
+    m_quitting = true;
     QuitHooks hooks;
     hooks.restoreWndProc = [this] { m_screens->RestoreWndProc(); };
     hooks.options = [this] { return CheckedOptions(); };
     hooks.endProcess = m_services.endProcess;
-    QuitApp(m_state, hooks);
+    zuvo::QuitApp(m_state, hooks);
+    // Only a test's end leaves the process running.
+    m_quitting = false;
+}
+
+void frmControl::CommitData() {
+    if (!m_quitting)
+        SaveListAndSettings(m_state, CheckedOptions());
 }
 
 void frmControl::closeEvent(QCloseEvent* event) {

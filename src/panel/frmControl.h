@@ -50,6 +50,13 @@ public:
     // Rebuilds the list from the playlist, names from the path text; no
     // selection afterwards.
     void ShowData();
+    // The one orderly exit (the close label, the window manager's close, the
+    // exit signals, the session's end): saves the list, then the settings,
+    // then ends the process. A call while it runs does nothing.
+    void QuitApp();
+    // The session manager's request to keep the data: saves the list and
+    // the settings as the exit does, and goes on running.
+    void CommitData();
 
     // PanelPort.
     int16_t ListIndex() const override;
@@ -195,6 +202,7 @@ private:
 
     // Moving by the background where the window manager does not do it.
     bool m_manualMove = false;
+    bool m_quitting = false; // QuitApp is running
     QPoint m_moveOffset;
 };
 

@@ -252,6 +252,21 @@ TEST_F(Panel, ClosingTheWindowFromOutsideQuitsTheSameOrderlyWay) {
     EXPECT_EQ(ReadIniValue(*state, "LastList"), "default.zvl");
 }
 
+// The session manager's request to keep the data saves as the exit does and
+// leaves the program running.
+TEST_F(Panel, CommitDataSavesListAndSettingsAndGoesOn) {
+    const auto files = media({"a.mp3"});
+    state->sListFolder = dir.file("lists");
+    frmControl& p = loadWith(files);
+    p.menuItem("mnMute")->trigger();
+    p.CommitData();
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), files[0] + "\r\n");
+    EXPECT_EQ(ReadIniValue(*state, "Mute"), "True");
+    EXPECT_EQ(p.ListCount(), 1);
+    EXPECT_TRUE(state->HasFiles());
+}
+
 TEST_F(Panel, LabelsPopUpTheirMenusAndMinimise) {
     frmControl& p = load();
     p.show();
