@@ -416,6 +416,20 @@ int frmControl::lastSelectableRow() const {
     return std::min(m_rows->count() - 1, int(PlaylistModel::LastSelectableRow));
 }
 
+// A window that the program never placed is placed anew by the window
+// manager each time it is shown; the panel's place is made its own as it
+// hides, so that it comes back where it was.
+void frmControl::SetPanelVisible(bool visible) {
+    if (!visible && isVisible()) {
+        const QPoint place = pos();
+        hide();
+        if (QWindow* window = windowHandle())
+            window->setFramePosition(place);
+        return;
+    }
+    setVisible(visible);
+}
+
 void frmControl::SetTimerInterval(int milliseconds) {
     if (milliseconds <= 0)
         m_timer1->stop();

@@ -65,7 +65,7 @@ public:
     QString ListText(int32_t row) const override;
     void SetTimerInterval(int milliseconds) override;
     bool PanelVisible() const override { return isVisible(); }
-    void SetPanelVisible(bool visible) override { setVisible(visible); }
+    void SetPanelVisible(bool visible) override;
     Options CheckedOptions() const override;
     void PressPlay() override;
     QWidget* PanelWidget() override { return this; }

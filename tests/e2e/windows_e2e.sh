@@ -35,6 +35,47 @@ case_video_drag() {
     done
 }
 
+# A click on the video hides the panel and the next shows it, at the place
+# it had: where the window manager put it, where the user dragged it, and
+# when it is shown over the full-screen display.
+case_panel_place() {
+    e2e_zuvo "$ZUVO_BIN" "" "$T/media/red.mp4"
+    e2e_play_first
+    local px py pw ph vx vy vw vh round
+    read -r vx vy vw vh < <(inner "$VIDEO")
+    for round in placed dragged; do
+        if [[ $round == dragged ]]; then
+            read -r px py pw ph < <(inner "$PANEL")
+            drag $((px + 60)) $((py + 8)) 70 50
+            wait_for 2 at "$PANEL" $((px + 70)) $((py + 50)) || fail "the panel did not follow its drag"
+        fi
+        read -r px py pw ph < <(inner "$PANEL")
+        for i in 1 2; do
+            xdotool mousemove $((vx + 30)) $((vy + 30)) click 1
+            wait_for 3 bash -c '! xdotool search --onlyvisible --name "^Zuvo\$" >/dev/null 2>&1' ||
+                fail "a click on the video did not hide the panel"
+            sleep 0.5 # not a double click
+            xdotool click 1
+            wait_for 3 panel_up || fail "a second click on the video did not show the panel"
+            wait_for 2 at "$PANEL" "$px" "$py"
+            echo "$round, hidden and shown: $px,$py -> $(inner "$PANEL")"
+            at "$PANEL" "$px" "$py" || fail "$round: the panel moved from $px,$py to $(inner "$PANEL")"
+            sleep 0.5
+        done
+    done
+    # Full screen hides the panel; a click on the full-screen display shows it
+    # where it was.
+    xdotool mousemove $((vx + 30)) $((vy + 30)) click --repeat 2 --delay 60 1
+    wait_for 3 bash -c '! xdotool search --onlyvisible --name "^Zuvo\$" >/dev/null 2>&1' ||
+        fail "the double click did not enter full screen"
+    sleep 0.5
+    xdotool mousemove 1200 700 click 1
+    wait_for 3 panel_up || fail "a click on the full-screen display did not show the panel"
+    wait_for 2 at "$PANEL" "$px" "$py"
+    echo "over full screen: $px,$py -> $(inner "$PANEL")"
+    at "$PANEL" "$px" "$py" || fail "over full screen the panel moved from $px,$py to $(inner "$PANEL")"
+}
+
 e2e_start "$WM"
 e2e_clip red 30
 "case_$CASE"
