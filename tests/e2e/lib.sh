@@ -40,28 +40,19 @@ wait_for() {
     done
 }
 
-# e2e_start openbox|none: a private X server on the first free display from
-# 100 up, and the window manager asked for.
+# e2e_start openbox|none: a private X server on a display it picks itself
+# (so no other test can take the same one), and the window manager asked for.
 e2e_start() {
-    local wm=$1 n pid=""
+    local wm=$1 pid
     if [[ $wm == openbox ]]; then
         command -v openbox >/dev/null || { echo "SKIP: openbox missing"; exit 77; }
     fi
-    for n in $(seq 100 199); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
-        pid=$!
-        export DISPLAY=":$n"
-        # Ours only if our server is still up (another may have taken the number).
-        if wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then
-            sleep 0.2
-            kill -0 "$pid" 2>/dev/null && break
-        fi
-        kill "$pid" 2>/dev/null
-        pid=""
-    done
-    [[ -n $pid ]] || fail "no X server could be started"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+    pid=$!
     E2E_PIDS+=("$pid")
+    wait_for 10 grep -q '[0-9]' "$T/display" || fail "no X server could be started"
+    export DISPLAY=":$(tr -dc 0-9 <"$T/display")"
+    wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server does not answer"
 
     export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
     export XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
