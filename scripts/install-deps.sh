@@ -3,7 +3,8 @@
 # needs. Idempotent: when everything is present it only checks and exits.
 set -eu
 
-# python3 reads the benchmarks' recordings (bench/).
+# python3 reads the benchmarks' recordings (bench/). qt6-wayland runs Zuvo
+# natively on Wayland; dbus-daemon, playerctl and weston serve the desktop tests.
 PACKAGES="cmake g++ make pkg-config
 qt6-base-dev libqt6opengl6-dev libgl-dev
 libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
@@ -11,6 +12,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth
 xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
 fonts-ipafont-gothic imagemagick xdotool x11-utils openbox
+qt6-wayland dbus-daemon playerctl weston
 python3"
 
 missing=""
