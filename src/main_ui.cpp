@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "panel/frmControl.h"
+#include "platform/dbus/SessionBus.h"
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvSurfaceFactory.h"
 #include "platform/pulse/PulseSoundDevice.h"
@@ -11,6 +12,8 @@
 #include "platform/qt/QtShellOpener.h"
 #include "platform/xdg/XdgClassStore.h"
 #include "playback/MediaPlayer1.h"
+#include "shell/MediaTypes.h"
+#include "shell/Mpris.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
     // arguments for its own options; it is configured from its environment.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    zuvo::SessionBus::PreventAutolaunch();
     QtMessageHandler previous = qInstallMessageHandler(startupMessages);
     QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
@@ -91,9 +95,13 @@ int main(int argc, char** argv) {
                                  }};
 
     std::unique_ptr<zuvo::frmControl> panel;
+    std::unique_ptr<zuvo::Mpris> mpris;
     zuvo::MainWithOptions(state, line, [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();
+        // Without a session bus Zuvo runs as it does everywhere else.
+        if (auto bus = zuvo::SessionBus::Connect())
+            mpris = std::make_unique<zuvo::Mpris>(state, *panel, *bus, zuvo::MediaTypes());
     });
 
     // Every way out takes the orderly exit.

@@ -34,6 +34,10 @@ if(TARGET zuvo)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/playback_e2e.sh $<TARGET_FILE:zuvo>)
   # The longest test: a high cost makes a parallel ctest start it first.
   set_tests_properties(e2e.playback PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77 COST 1000)
+  # MPRIS on a private session bus, driven by playerctl.
+  add_test(NAME e2e.mpris
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/e2e/mpris_e2e.sh $<TARGET_FILE:zuvo>)
+  set_tests_properties(e2e.mpris PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77 COST 500)
 endif()
 
 # The windows as a person moves them, with openbox and with no window manager

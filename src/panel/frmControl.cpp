@@ -630,6 +630,23 @@ void frmControl::list1_OLEDragDrop(const QList<QUrl>& urls) {
     m_rows->append(added);
 }
 
+void frmControl::AppendFiles(const std::vector<std::string>& paths, bool play) {
+    colFiles& files = m_state.Files();
+    const int32_t first = files.Count();
+    files.TakeCmdLine(paths);
+    const bool showExtension = isChecked("mnExtension");
+    QVector<QString> added;
+    int32_t index = 0;
+    for (const clsFile& entry : files)
+        if (index++ >= first)
+            added.push_back(rowText(DisplayNameFromPath(entry.sFile, showExtension)));
+    m_rows->append(added);
+    if (!play || added.isEmpty() || !selectable(first))
+        return;
+    SetListIndex(static_cast<int16_t>(first));
+    m_cmdPlay->click();
+}
+
 // ---------------------------------------------------------------------------
 // Option toggles and the other menu items
 
@@ -857,6 +874,17 @@ void frmControl::SetVolumeBar(float& top) {
 void frmControl::colourVolumeBar(int level) {
     const BarScale::Rgb c = BarScale::colourFor(level);
     m_picVolumeFrm->setLabelColour(QColor(c.red, c.green, c.blue));
+    emit VolumeBarChanged();
+}
+
+int frmControl::VolumeLevel() const {
+    return BarScale::levelFromTop(lblVolumeTop(), VolumeFrameHeight);
+}
+
+void frmControl::SetVolumeLevel(int level) {
+    setVolumeTop(BarScale::topFromLevel(std::clamp(level, 0, 255), VolumeFrameHeight));
+    float top = lblVolumeTop();
+    SetVolumeBar(top);
 }
 
 void frmControl::initVolumeBar() {
@@ -874,10 +902,7 @@ void frmControl::initVolumeBar() {
 void frmControl::volumeArrived(uint32_t word) {
     if (m_volumeSet)
         return; // the user has set the volume meanwhile; that stands
-    const int level = BarScale::levelFromWord(word);
-    setVolumeTop(BarScale::topFromLevel(level, VolumeFrameHeight));
-    float top = lblVolumeTop();
-    SetVolumeBar(top);
+    SetVolumeLevel(BarScale::levelFromWord(word));
 }
 
 } // namespace zuvo

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QListView;
@@ -103,6 +104,20 @@ public:
     // The bars' values in twips, as the controls hold them.
     float lblPositionWidth() const;
     float lblVolumeTop() const;
+
+    // The volume bar's level, 0 (bottom) to 255 (top), as SetVolumeBar
+    // computes it from the bar.
+    int VolumeLevel() const;
+    // Sets the bar to a level as the load handler does with the level read
+    // from the device, and so writes the device.
+    void SetVolumeLevel(int level);
+    // Appends entries as the command line does (made absolute, no existence
+    // test); with play, the first of them is selected and Play pressed.
+    void AppendFiles(const std::vector<std::string>& paths, bool play);
+
+signals:
+    // The volume bar was set (by a press, a drag or SetVolumeLevel).
+    void VolumeBarChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

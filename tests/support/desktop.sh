@@ -1,0 +1,100 @@
+# Shared by the end-to-end scripts that run the real zuvo binary: a temp
+# folder, a private X server, sound server and session bus, and media made
+# with ffmpeg. Source it, then call desktop_init first. Every server is
+# stopped by its PID when the script exits.
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        ((SECONDS >= end)) && return 1
+        sleep 0.05
+    done
+}
+
+fail() {
+    echo "FAIL: $*"
+    local log
+    for log in "$T"/zuvo*.log; do
+        [[ -f $log ]] || continue
+        echo "--- $log"; grep -v -e '^ALSA' -e 'pw.conf' "$log" | tail -20
+    done
+    exit 1
+}
+
+DESKTOP_PIDS=()
+desktop_cleanup() {
+    local pid
+    for pid in "${DESKTOP_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    [[ -n ${T:-} ]] && rm -rf "$T"
+}
+
+# Makes the temp folder $T and points HOME, the XDG folders and the sound
+# server into it. $1: the tools the script needs (skipped when one is missing).
+desktop_init() {
+    local tool
+    for tool in $1; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+    done
+    T=$(mktemp -d /tmp/zuvo-desk.XXXXXX)
+    trap desktop_cleanup EXIT
+    export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
+    export XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
+    export XDG_RUNTIME_DIR=$T/run PULSE_RUNTIME_PATH=$T/run/pulse PULSE_STATE_PATH=$T/state
+    export PULSE_COOKIE=$T/cookie PULSE_SERVER=unix:$T/run/pulse/native
+    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DISPLAY
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$T/media" "$T/app" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# A private X server on the first free display from 50 up; sets DISPLAY.
+start_x() {
+    local n pid
+    for n in $(seq 50 99); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+        pid=$!
+        export DISPLAY=":$n"
+        # Ours only if our server is still up (another may have taken the number).
+        if wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then
+            sleep 0.2
+            if kill -0 "$pid" 2>/dev/null; then
+                DESKTOP_PIDS+=("$pid")
+                return 0
+            fi
+        fi
+        kill "$pid" 2>/dev/null
+    done
+    fail "no X server could be started"
+}
+
+start_pulse() {
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        --log-target=file:"$T/pa.log" -L "module-null-sink sink_name=nullsink" \
+        -L "module-native-protocol-unix auth-anonymous=1" &
+    DESKTOP_PIDS+=("$!")
+    wait_for 5 test -S "$T/run/pulse/native" || fail "no sound server"
+}
+
+# A private session bus; sets DBUS_SESSION_BUS_ADDRESS.
+start_bus() {
+    dbus-daemon --session --nofork --nosyslog --address="unix:path=$T/run/bus" \
+        --print-pid=3 3>"$T/bus.pid" 2>"$T/bus.log" &
+    DESKTOP_PIDS+=("$!")
+    wait_for 5 test -S "$T/run/bus" || fail "no session bus"
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$T/run/bus
+}
+
+# clip NAME SECONDS COLOUR: a small video with a tone in $T/media/NAME.mp4.
+clip() {
+    ffmpeg -v error -y -f lavfi -i "color=c=$3:size=160x120:rate=25:duration=$2" \
+        -f lavfi -i "sine=frequency=440:duration=$2" -c:v libx264 -pix_fmt yuv420p \
+        -c:a aac -shortest "$T/media/$1.mp4" || fail "ffmpeg could not make $1"
+}
+
+# A portable copy of the binary in $T/app (its settings beside it).
+portable_copy() {
+    cp "$1" "$T/app/zuvo" && : >"$T/app/Zuvo.ini"
+}
