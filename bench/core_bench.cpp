@@ -100,6 +100,27 @@ void BM_BufferedWriteRename(benchmark::State& st) {
 }
 BENCHMARK(BM_BufferedWriteRename)->Unit(benchmark::kMillisecond);
 
+// The same with what a save must add so that a crash never leaves a cut
+// file: the file synced before the rename, the folder after it.
+void BM_BufferedWriteRenameSynced(benchmark::State& st) {
+    const Corpus& c = corpus();
+    const std::string folder = c.root + "/app/Lists";
+    const std::string tmp = folder + "/.plain.tmp";
+    const std::string dst = folder + "/plain.zvl";
+    for (auto _ : st) {
+        std::FILE* f = std::fopen(tmp.c_str(), "wb");
+        std::fwrite(c.listBytes.data(), 1, c.listBytes.size(), f);
+        std::fflush(f);
+        ::fsync(::fileno(f));
+        std::fclose(f);
+        std::rename(tmp.c_str(), dst.c_str());
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+BENCHMARK(BM_BufferedWriteRenameSynced)->Unit(benchmark::kMillisecond);
+
 void BM_SaveList(benchmark::State& st) {
     const Corpus& c = corpus();
     zuvo::AppState state(c.appPaths());

@@ -141,9 +141,9 @@ TEST_F(ListFiles, FailedSaveKeepsTheOldList) {
         << "the half-written temp file is removed";
 }
 
-// When no temp file can be made beside the list (here its name would pass
-// the file-name length limit), the list is written in place.
-TEST_F(ListFiles, WritesInPlaceWhenNoTempFileCanBeMade) {
+// A list name near the file-name length limit leaves no room for a temp
+// name built from it; the save goes through all the same.
+TEST_F(ListFiles, ListNameNearTheLengthLimitSaves) {
     std::string name(250, 'n');
     name += ".zvl";
     writeBytes(dir.file("lists/" + name), "old\r\n");

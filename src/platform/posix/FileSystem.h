@@ -22,10 +22,12 @@ bool makeFolder(const std::string& path);
 // Reads a whole file; false when it cannot be opened or read.
 bool readFile(const std::string& path, std::string& out);
 // Replaces the content of path with data so that a failure half-way never
-// destroys what was there: the data goes to a temp file in the same folder,
-// which is then renamed over the old file (keeping its mode; a link is
-// followed to its target). When the folder refuses a new file, the file is
-// written in place. False on any failure.
+// destroys what was there: the data goes to a temp file of a short name in
+// the same folder, synced, which is then renamed over the old file (keeping
+// its mode; a link is followed to its target), and the folder is synced.
+// Temp files that killed saves left there go first. Only where the folder
+// refuses new files is an existing file written in place, whole. Anything
+// but a regular file is left alone. False on any failure (errno tells).
 bool replaceFile(const std::string& path, std::string_view data);
 
 // The folder part of a path (before its last "/"), and the name part (after it).
