@@ -1,3 +1,4 @@
+#include "support/SanitizerDefaults.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
