@@ -18,6 +18,7 @@
 #include "platform/xdg/ZuvoIcons.h"
 #include "playback/Transport.h"
 #include "playback/frmScreen.h"
+#include "playlist/PlaylistFiles.h"
 #include "shell/FAbout.h"
 #include "shell/Help.h"
 #include "shell/Registration.h"
@@ -622,10 +623,16 @@ void frmControl::list1_OLEDragDrop(const QList<QUrl>& urls) {
         std::string path;
         if (!localPath(url, path))
             continue;
-        if (m_rows->count() + added.size() > DropRowLimit)
+        auto full = [&] { return m_rows->count() + added.size() > DropRowLimit; };
+        if (full())
             break;
-        files.Add(path, -1);
-        added.push_back(rowText(DisplayNameFromFileSystem(path, showExtension)));
+        // A playlist file stands for its entries; the limit counts each one.
+        for (const std::string& entry : ExpandPlaylistFiles({path})) {
+            if (full())
+                break;
+            files.Add(entry, -1);
+            added.push_back(rowText(DisplayNameFromFileSystem(entry, showExtension)));
+        }
     }
     m_rows->append(added);
 }

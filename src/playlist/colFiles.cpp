@@ -2,6 +2,7 @@
 
 #include "platform/posix/FileSystem.h"
 #include "playlist/MediaUrl.h"
+#include "playlist/PlaylistFiles.h"
 
 namespace zuvo {
 
@@ -51,7 +52,10 @@ void colFiles::TakeCmdLine(const std::vector<std::string>& args) {
         // An empty argument names no file; it would only become the current folder.
         if (arg.empty())
             continue;
-        Add(IsUrl(arg) ? arg : fs::GetAbsolutePathName(arg), -1);
+        // A playlist file (M3U, PLS, XSPF) stands for its entries.
+        for (const std::string& entry :
+             ExpandPlaylistFiles({IsUrl(arg) ? arg : fs::GetAbsolutePathName(arg)}))
+            Add(entry, -1);
     }
 }
 

@@ -30,7 +30,8 @@ public:
     void Clear();
     // Appends one entry per command-line argument, each made absolute against
     // the current folder (a URL stays as it stands), in order, with no
-    // existence test.
+    // existence test. A playlist file of another player (M3U, PLS, XSPF)
+    // gives its entries instead, in order (ExpandPlaylistFiles).
     void TakeCmdLine(const std::vector<std::string>& args);
 
     // Enumeration from position 0 upwards (NewEnum).

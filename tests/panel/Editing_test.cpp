@@ -304,6 +304,21 @@ TEST_F(Editing, DropsAppendLocalFilesUpToTheRowLimit) {
     EXPECT_EQ(state->Files().Count(), 6);
 }
 
+// A dropped playlist file gives its entries, each counted against the limit.
+TEST_F(Editing, ADroppedPlaylistFileGivesItsEntriesOneByOne) {
+    std::string m3u = "#EXTM3U\n";
+    for (int i = 0; i < 10; ++i)
+        m3u += "#EXTINF:1,t\nf" + std::to_string(i) + ".mp3\n";
+    writeBytes(dir.file("lists/l.m3u"), m3u);
+    withEntries(995);
+    drop({QUrl::fromLocalFile(QString::fromStdString(dir.file("lists/l.m3u"))),
+          QUrl::fromLocalFile("/m/after.mp3")});
+    ASSERT_EQ(state->Files().Count(), 1001);
+    EXPECT_EQ(state->Files().Item(995)->sFile, dir.file("lists/f0.mp3"));
+    EXPECT_EQ(state->Files().Item(1000)->sFile, dir.file("lists/f5.mp3"));
+    EXPECT_EQ(panel->ListCount(), 1001);
+}
+
 TEST_F(Editing, DropKeepsTheExactBytesOfAPath) {
     const std::string odd = dir.file("n\xff\xfe.mp3");
     touch(odd);
