@@ -321,6 +321,12 @@ void MediaPlayer1::onFileEnded(int64_t entryId, MediaEngine::EndReason reason, i
     }
     if (entryId != m_entryId)
         return;
+    if (!m_queuedPath.empty() && m_queuedId == 0) {
+        // The engine had not yet taken the queued file when this one ended:
+        // it may have gone idle with that file in its playlist and will
+        // never start it. Open loads it afresh.
+        clearQueueState();
+    }
     const bool started = m_started;
     m_entryId = 0;
     m_openToken = 0;
@@ -361,7 +367,10 @@ void MediaPlayer1::onVideoSize(QSize size) {
 void MediaPlayer1::SetCurrentPosition(double seconds) {
     if (seconds < 0.0)
         seconds = 0.0;
-    if (m_state == Closed || m_entryId == 0)
+    // Only a medium that plays is sought. Before it starts, and between the
+    // end of one medium and the start of the next, a seek would reach the
+    // next one with a position meant for the old.
+    if (m_state != Playing || m_entryId == 0 || !m_started)
         return;
     m_position = seconds;
     m_engine->seek(seconds);

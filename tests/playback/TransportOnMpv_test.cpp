@@ -3,6 +3,7 @@
 #include "playback/ScreenHolder.h"
 #include "playback/Transport.h"
 #include "playback/frmScreen.h"
+#include "support/TempDir.h"
 #include "support/qt/FakePanel.h"
 #include "support/qt/Media.h"
 #include "support/qt/MpvPlayer.h"
@@ -104,6 +105,45 @@ TEST_F(TransportOnMpv, UnplayableEntriesAreSkippedAndARowOfThemStops) {
     // One try each (0 from Play, then 1 and 2), then nothing more.
     EXPECT_EQ(panel.indexWrites, (std::vector<int16_t>{0, 1, 2}));
     EXPECT_TRUE(panel.visible);
+}
+
+// The position bar held past its right end: while the button is down every
+// mouse move seeks to the duration of what plays, so each medium that starts
+// is sent to its end at once; released, the list must play on. The advance
+// then meets mpv between two files again and again: a queued load answered
+// only after the current medium had ended once left mpv idle with the
+// player waiting for an entry that never started.
+TEST_F(TransportOnMpv, TheListPlaysOnAfterThePositionBarWasHeldPastItsEnd) {
+    static TempDir dir;
+    const std::string longClip = dir.file("twenty-seconds.mkv");
+    ASSERT_TRUE(runFfmpeg("-f lavfi -i testsrc=size=64x48:rate=25:duration=20 -f lavfi -i "
+                          "sine=frequency=440:duration=20 -c:v mpeg4 -q:v 5 -c:a pcm_s16le "
+                          "-shortest " +
+                          longClip));
+    const Media& m = media();
+    fill({longClip, m.clip, m.audioOnly, m.clip, m.audioOnly});
+    for (int round = 0; round < 3; ++round) {
+        transport.Play();
+        ASSERT_TRUE(waitUntil([&] { return holder.Player().CurrentPosition() > 1.0; }, 5000));
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 1500) {
+            settle(30);
+            MediaPlayer& player = holder.Player();
+            if (player.CurrentPosition() >= 0)
+                player.SetCurrentPosition(player.Duration());
+        }
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return holder.Loaded() && holder.Player().PlayState() == MediaPlayer::Playing &&
+                       holder.Player().CurrentPosition() > 0.3;
+            },
+            3000))
+            << "round " << round << ": entry " << panel.index << ", state "
+            << holder.Player().PlayState();
+        holder.Unload();
+        panel.index = 0;
+    }
 }
 
 } // namespace
