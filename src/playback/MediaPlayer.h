@@ -15,8 +15,10 @@ namespace zuvo {
 // PlayState: 6 closed (no medium open), 0 stopped, 2 playing. Open starts
 // playing: the state passes to 0 when the medium is loaded and to 2 when it
 // plays. The end of a medium and Stop while playing raise 2 to 0 (Stop at
-// once, before it returns). Open while playing closes the old medium (2 to
-// 6), so it never reads as an end. A medium that cannot be played raises
+// once, before it returns). Stop while a medium is opening (opened, neither
+// playing nor failed yet) takes effect as it starts, 0 to 2 then 2 to 0, or
+// leaves its failure report to come. Open while playing closes the old
+// medium (2 to 6), so it never reads as an end. A medium that cannot be played raises
 // MediaFailed, from the event loop and never from inside Open, after the
 // state has reached 0 without passing through 2.
 class MediaPlayer : public QObject {

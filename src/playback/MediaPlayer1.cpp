@@ -107,6 +107,8 @@ void MediaPlayer1::setState(int32_t state) {
 void MediaPlayer1::Open(const std::string& path) {
     ++m_generation;
     m_loadPending = false;
+    m_stopPending = false;
+    m_failPending = false;
     // The queued medium is taken up only once the one before it has ended.
     const bool previousEnded = m_openToken == 0 && m_entryId == 0;
     // A new medium replaces the one that plays: the old one closes (2 to 6),
@@ -138,10 +140,8 @@ void MediaPlayer1::Open(const std::string& path) {
                     setState(Stopped);
                     if (!alive)
                         return;
-                    if (restarted) {
-                        m_started = true;
-                        setState(Playing);
-                    }
+                    if (restarted)
+                        startPlaying();
                 },
                 Qt::QueuedConnection);
         }
@@ -195,6 +195,7 @@ void MediaPlayer1::failLater(const std::string& path) {
     // MediaFailed opens the next entry, and a row of bad entries must not
     // nest one call in another.
     const uint64_t generation = m_generation;
+    m_failPending = true;
     QMetaObject::invokeMethod(
         this,
         [this, generation, path] {
@@ -205,6 +206,8 @@ void MediaPlayer1::failLater(const std::string& path) {
 }
 
 void MediaPlayer1::fail(const std::string& path) {
+    m_failPending = false;
+    m_stopPending = false;
     m_openToken = 0;
     m_entryId = 0;
     m_started = false;
@@ -217,8 +220,34 @@ void MediaPlayer1::fail(const std::string& path) {
     emit MediaFailed(QString::fromStdString(path));
 }
 
+bool MediaPlayer1::opening() const {
+    return m_state == Stopped && !m_started &&
+           (m_failPending || m_loadPending || m_openToken != 0 || m_entryId != 0);
+}
+
+void MediaPlayer1::startPlaying() {
+    m_started = true;
+    QPointer<MediaPlayer1> alive(this);
+    setState(Playing);
+    if (alive && m_stopPending) {
+        m_stopPending = false;
+        Stop();
+    }
+}
+
 void MediaPlayer1::Stop() {
+    if (opening()) {
+        // Between Open and the start (the advance hands over to the next
+        // medium in this time), a Stop that did nothing would leave the list
+        // standing: Next and Previous act through the 2 to 0 of the medium
+        // that is opening, which comes as soon as it plays, or through the
+        // failure it reports instead.
+        m_stopPending = true;
+        return;
+    }
     ++m_generation;
+    m_stopPending = false;
+    m_failPending = false;
     m_loadPending = false;
     if (m_engine->running())
         m_engine->stop();
@@ -302,8 +331,7 @@ void MediaPlayer1::onPlaybackRestarted() {
         return;
     // Also sent after every seek; only the first one starts the medium.
     if (m_engineEntry == m_entryId && !m_started && m_state == Stopped) {
-        m_started = true;
-        setState(Playing);
+        startPlaying();
     } else if (m_engineEntry == m_queuedId) {
         m_queuedRestarted = true;
     }

@@ -78,6 +78,10 @@ protected:
 private:
     bool startEngine();
     void setState(int32_t state);
+    // Open was called and the medium neither plays nor has failed yet.
+    bool opening() const;
+    // 0 to 2, and a Stop that came while the medium was opening.
+    void startPlaying();
     void failLater(const std::string& path);
     void fail(const std::string& path);
     void clearQueueState();
@@ -120,6 +124,10 @@ private:
     uint64_t m_generation = 0;
     // The entry the engine itself says it is playing (its last fileStarted).
     int64_t m_engineEntry = 0;
+    // Stop was called while the medium was opening.
+    bool m_stopPending = false;
+    // A failure report is queued for the medium last opened.
+    bool m_failPending = false;
     // A load held back until the video surface is ready.
     bool m_loadPending = false;
     QTimer* m_surfaceWait = nullptr;
