@@ -3,10 +3,12 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "platform/posix/FileSystem.h"
+#include "platform/posix/FileTests.h"
 #include "playlist/ListFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -72,7 +74,18 @@ void BM_StatLoop(benchmark::State& st) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_StatLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same tests as the list load makes them, spread over the cores.
+void BM_FileexistsEach(benchmark::State& st) {
+    const Corpus& c = corpus();
+    for (auto _ : st) {
+        const std::vector<unsigned char> exists = zuvo::fs::fileexistsEach(c.paths);
+        if (std::count(exists.begin(), exists.end(), 1) != kEntries)
+            st.SkipWithError("files not found");
+    }
+}
+BENCHMARK(BM_FileexistsEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadList(benchmark::State& st) {
     const Corpus& c = corpus();
@@ -85,7 +98,7 @@ void BM_LoadList(benchmark::State& st) {
             st.SkipWithError("list not loaded");
     }
 }
-BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BufferedWriteRename(benchmark::State& st) {
     const Corpus& c = corpus();
@@ -148,7 +161,7 @@ void BM_MainWithLastList(benchmark::State& st) {
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_MainWithLastList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWithLastList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

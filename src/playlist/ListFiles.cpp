@@ -2,10 +2,14 @@
 
 #include "app/AppState.h"
 #include "platform/posix/FileSystem.h"
+#include "platform/posix/FileTests.h"
+#include "playlist/colFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace zuvo {
 
@@ -19,6 +23,17 @@ bool storable(const std::string& path) {
     const size_t n = path.size();
     return n > 0 && std::memchr(p, '\n', n) == nullptr && std::memchr(p, '\r', n) == nullptr &&
            std::strlen(p) == n;
+}
+
+// Appends the lines that name existing files, in their order. The files are
+// tested all at once, spread over the cores: a long list is mostly waiting on
+// the file system.
+void addExisting(colFiles& files, const std::vector<std::string>& lines) {
+    const std::vector<unsigned char> exists = fs::fileexistsEach(lines);
+    files.Reserve(static_cast<size_t>(std::count(exists.begin(), exists.end(), 1)));
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (exists[i])
+            files.Add(lines[i], -1);
 }
 
 } // namespace
@@ -86,26 +101,22 @@ void LoadList(AppState& state, std::string& name) {
     std::string data;
     if (!fs::readFile(path, data))
         return;
-    size_t lines = 0;
-    for (char c : data)
-        lines += (c == '\n');
-    files.Reserve(lines + 1);
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
 
     // Lines end at CR LF, LF or a lone CR.
     size_t pos = 0;
     const size_t n = data.size();
-    std::string line;
     while (pos < n) {
         size_t end = data.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = n;
-        line.assign(data, pos, end - pos);
+        lines.emplace_back(data, pos, end - pos);
         pos = end + 1;
         if (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n')
             ++pos;
-        if (fs::fileexists(line))
-            files.Add(line, -1);
     }
+    addExisting(files, lines);
 }
 
 bool MakeFolders(const std::string& path) {

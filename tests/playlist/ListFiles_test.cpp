@@ -173,6 +173,38 @@ TEST_F(ListFiles, LoadKeepsExistingFilesInFileOrder) {
     EXPECT_EQ(state->sLastList, "l.zvl");
 }
 
+// Long lists are tested on several threads at once: every line still keeps
+// its place, and only lines that name existing files get in.
+TEST_F(ListFiles, LongListKeepsExistingFilesInFileOrder) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 97; ++i) {
+        files.push_back(dir.file("media/" + std::to_string(i) + ".mp3"));
+        writeBytes(files.back(), "");
+    }
+    const std::string folder = dir.file("media");
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        switch (i % 5) {
+        case 1:
+            line = folder + "/missing " + std::to_string(i);
+            break;
+        case 3:
+            line = (i % 2) ? folder : std::string();
+            break;
+        default:
+            line = files[static_cast<size_t>(i) % files.size()];
+            expected.push_back(line);
+        }
+        bytes += line + "\r\n";
+    }
+    writeBytes(dir.file("lists/long.zvl"), bytes);
+    std::string name = "long.zvl";
+    LoadList(*state, name);
+    EXPECT_EQ(entries(), expected);
+}
+
 TEST_F(ListFiles, LoadOfMissingListChangesNothing) {
     setEntries({"/keep.mp3"});
     state->sLastList = "current.zvl";
