@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace zuvo {
@@ -88,34 +90,86 @@ bool TrySaveList(AppState& state, std::string& name, int* error) {
     return true;
 }
 
+bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    const int fd = fs::openRegularFile(path);
+    if (fd < 0)
+        return false;
+    std::string line;
+    bool tooLong = false; // the current line passed PATH_MAX and is dropped
+    bool afterCr = false; // the last line ended at a CR, whose LF may follow
+    auto endLine = [&] {
+        if (!tooLong && !line.empty())
+            lines.push_back(line);
+        line.clear();
+        tooLong = false;
+    };
+    std::vector<char> buf(65536);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        std::string_view chunk(buf.data(), static_cast<size_t>(n));
+        if (afterCr && chunk.front() == '\n')
+            chunk.remove_prefix(1);
+        afterCr = false;
+        while (!chunk.empty()) {
+            // The first line end: an LF, or a CR before it.
+            const void* lf = std::memchr(chunk.data(), '\n', chunk.size());
+            const size_t limit =
+                lf ? static_cast<size_t>(static_cast<const char*>(lf) - chunk.data())
+                   : chunk.size();
+            const void* cr = std::memchr(chunk.data(), '\r', limit);
+            const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - chunk.data())
+                               : lf ? limit
+                                    : std::string_view::npos;
+            const std::string_view part = chunk.substr(0, end);
+            if (!tooLong) {
+                if (line.size() + part.size() > PATH_MAX) {
+                    tooLong = true;
+                    line.clear();
+                    line.shrink_to_fit();
+                } else {
+                    line.append(part);
+                }
+            }
+            if (end == std::string_view::npos)
+                break;
+            endLine();
+            // Lines end at CR LF, LF or a lone CR.
+            if (chunk[end] == '\r') {
+                if (end + 1 == chunk.size())
+                    afterCr = true;
+                else if (chunk[end + 1] == '\n')
+                    chunk.remove_prefix(1);
+            }
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    endLine();
+    ::close(fd);
+    return ok;
+}
+
 void LoadList(AppState& state, std::string& name) {
     if (name.empty())
         name = kDefaultList;
     const std::string path = fs::GetAbsolutePathName(state.sListFolder + "/" + name);
-    if (!fs::fileexists(path))
+    // Only a regular file is a list; anything else (a pipe, a device) is
+    // passed over as a missing list is.
+    if (!fs::isRegularFile(path))
         return;
     state.sLastList = name;
     colFiles& files = state.Files();
     files.Clear();
 
-    std::string data;
-    if (!fs::readFile(path, data))
-        return;
     std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
-
-    // Lines end at CR LF, LF or a lone CR.
-    size_t pos = 0;
-    const size_t n = data.size();
-    while (pos < n) {
-        size_t end = data.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = n;
-        lines.emplace_back(data, pos, end - pos);
-        pos = end + 1;
-        if (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n')
-            ++pos;
-    }
+    ReadListLines(path, lines);
     addExisting(files, lines);
 }
 

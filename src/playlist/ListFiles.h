@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zuvo {
 
@@ -21,6 +22,11 @@ bool TrySaveList(AppState& state, std::string& name, int* error = nullptr);
 // whose files exist, if that list file exists. An empty name becomes
 // "default.zvl" in the caller's variable.
 void LoadList(AppState& state, std::string& name);
+// The lines of a list file, read as a stream: lines end at CR LF, LF or a
+// lone CR; empty lines, and lines longer than PATH_MAX (which no path can
+// be), are passed over without being kept. False when path is no regular
+// file or cannot be opened or read to its end (the lines read so far stay).
+bool ReadListLines(const std::string& path, std::vector<std::string>& lines);
 // Creates every missing folder along path, first level first; the root "/"
 // stands for the drive. False when a level cannot be created.
 bool MakeFolders(const std::string& path);

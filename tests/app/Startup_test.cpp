@@ -5,7 +5,13 @@
 #include "playlist/ListFiles.h"
 #include "support/AppFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace zuvo;
 using zuvo::test::readBytes;
@@ -195,6 +201,47 @@ TEST_F(Startup, EnqueueWithoutARunningInstanceAppendsToTheLastList) {
     restart();
     MainWithOptions(*state, ParseCommandLine({"--enqueue"}), nullptr);
     EXPECT_EQ(entries(), std::vector<std::string>{m[0]}) << "alone it is the plain start";
+}
+
+// A pipe where the last list, a list-file argument or the settings file
+// should be never holds up the start; it goes on as for a missing file.
+TEST_F(Startup, PipesInPlaceOfListsOrSettingsDoNotHangTheStart) {
+    struct Case {
+        const char* what;
+        std::string fifo;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"the last list", appFolder() + "/Lists/default.zvl", {}},
+        {"a list-file argument", dir.file("pipe.zvl"), {dir.file("pipe.zvl")}},
+        {"the settings file", appFolder() + "/Zuvo.ini", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(std::filesystem::path(c.fifo).parent_path());
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0644), 0);
+        // Frees a reader stuck in open() after a while, so that the fault
+        // shows as a slow start instead of a hung test.
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 300 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 100 && !done; ++i) {
+                int fd = ::open(c.fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        restart();
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_TRUE(start(c.args));
+        const auto took = std::chrono::steady_clock::now() - begin;
+        done = true;
+        watchdog.join();
+        EXPECT_LT(took, std::chrono::seconds(2)) << "waited on the pipe";
+        EXPECT_TRUE(entries().empty());
+        std::filesystem::remove(c.fifo);
+    }
 }
 
 TEST_F(Startup, OddFirstArgumentsDoNotBreakTheStart) {

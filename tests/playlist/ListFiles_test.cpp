@@ -2,10 +2,13 @@
 
 #include "support/AppFixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zuvo;
@@ -253,6 +256,7 @@ TEST_F(ListFiles, DamagedListFilesReadWhatCanBeRead) {
         {"blank lines", "\r\n\r\n" + a + "\r\n\r\n\n" + b + "\r\n", {a, b}},
         {"NUL inside a line", a + std::string("\0junk", 5) + "\r\n" + b + "\r\n", {b}},
         {"a line of 1 MiB", std::string(1 << 20, 'x') + "\r\n" + a + "\r\n", {a}},
+        {"a long line, a lone CR", std::string(5000, 'x') + "\r" + a + "\r" + b, {a, b}},
         {"invalid UTF-8", "\xc3\x28\xff\xfe\r\n" + b + "\r\n", {b}},
         {"binary garbage",
          std::string("\x7f"
@@ -287,6 +291,56 @@ TEST_F(ListFiles, ListFileThatCannotBeReadLeavesAnEmptyList) {
         LoadList(*state, name);
         EXPECT_TRUE(entries().empty());
     }
+}
+
+namespace {
+
+// Runs LoadList on name in a child process with a time limit; answers how
+// much the child's memory grew (MiB), or -1 when it did not end by itself.
+long loadListGrowthMiB(zuvo::AppState& state, const std::string& name) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        struct rusage before, after;
+        ::getrusage(RUSAGE_SELF, &before);
+        std::string n = name;
+        LoadList(state, n);
+        ::getrusage(RUSAGE_SELF, &after);
+        ::_exit(static_cast<int>(std::min<long>((after.ru_maxrss - before.ru_maxrss) / 1024, 250)));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// An endless or huge list file is never read into memory: a link to
+// /dev/zero is no regular file and is passed over; a huge file is read as a
+// stream, its overlong lines dropped as they go.
+TEST_F(ListFiles, EndlessOrHugeListFilesAreNotHeldInMemory) {
+    auto m = media({"after.mp3"});
+    std::filesystem::create_directories(dir.file("lists"));
+    std::filesystem::create_symlink("/dev/zero", dir.file("lists/zero.zvl"));
+    setEntries({"/keep.mp3"});
+    const long zeroGrowth = loadListGrowthMiB(*state, "zero.zvl");
+    ASSERT_TRUE(zeroGrowth >= 0 && zeroGrowth < 16) << zeroGrowth << " (-1: it never ended)";
+    std::string name = "zero.zvl";
+    LoadList(*state, name);
+    EXPECT_EQ(entries(), std::vector<std::string>{"/keep.mp3"}) << "passed over as a missing list";
+
+    // 96 MiB of NUL bytes without a line end (sparse, so cheap), then a path.
+    const std::string huge = dir.file("lists/huge.zvl");
+    writeBytes(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), 96L << 20), 0);
+    {
+        std::ofstream out(huge, std::ios::binary | std::ios::app);
+        out << "\n" << m[0] << "\n";
+    }
+    ASSERT_LT(loadListGrowthMiB(*state, "huge.zvl"), 16);
+    name = "huge.zvl";
+    LoadList(*state, name);
+    EXPECT_EQ(entries(), m);
 }
 
 TEST_F(ListFiles, MakeFoldersCreatesEveryLevel) {

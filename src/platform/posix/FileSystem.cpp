@@ -244,15 +244,37 @@ bool makeFolder(const std::string& path) {
     return !path.empty() && !hasNul(path) && ::mkdir(path.c_str(), 0777) == 0;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return statOf(path, st) && S_ISREG(st.st_mode);
+}
+
+int openRegularFile(const std::string& path) {
+    if (path.empty() || hasNul(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Non-blocking, so that a pipe without a writer cannot hold the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool readFile(const std::string& path, std::string& out) {
     out.clear();
-    if (path.empty() || hasNul(path))
-        return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(path);
     if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
         out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     bool ok = true;

@@ -19,7 +19,13 @@ std::string GetAbsolutePathName(const std::string& path);
 bool isReadOnly(const std::string& path);
 // Creates one folder; true when it was made.
 bool makeFolder(const std::string& path);
-// Reads a whole file; false when it cannot be opened or read.
+// True when path names a regular file (links followed).
+bool isRegularFile(const std::string& path);
+// Opens a regular file for reading, without ever waiting in open() (a pipe,
+// a device, a folder are refused); -1 with errno on failure.
+int openRegularFile(const std::string& path);
+// Reads a whole regular file; false when it is none, or cannot be opened or
+// read.
 bool readFile(const std::string& path, std::string& out);
 // Replaces the content of path with data so that a failure half-way never
 // destroys what was there: the data goes to a temp file of a short name in
