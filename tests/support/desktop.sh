@@ -49,25 +49,14 @@ desktop_init() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$T/media" "$T/app" && chmod 700 "$XDG_RUNTIME_DIR"
 }
 
-# A private X server on the first free display from 50 up; sets DISPLAY.
+# A private X server on a display it picks itself (so no other test can
+# take the same one); sets DISPLAY.
 start_x() {
-    local n pid
-    for n in $(seq 50 99); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
-        pid=$!
-        export DISPLAY=":$n"
-        # Ours only if our server is still up (another may have taken the number).
-        if wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then
-            sleep 0.2
-            if kill -0 "$pid" 2>/dev/null; then
-                DESKTOP_PIDS+=("$pid")
-                return 0
-            fi
-        fi
-        kill "$pid" 2>/dev/null
-    done
-    fail "no X server could be started"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+    DESKTOP_PIDS+=("$!")
+    wait_for 10 grep -q '[0-9]' "$T/display" || fail "no X server could be started"
+    export DISPLAY=":$(tr -dc 0-9 <"$T/display")"
+    wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server does not answer"
 }
 
 start_pulse() {
