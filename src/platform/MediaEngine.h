@@ -45,6 +45,9 @@ public:
     virtual void clearQueue() = 0;
     // Absolute seek, in seconds.
     virtual void seek(double seconds) = 0;
+    // Holds or resumes what plays, keeping its position and picture. A
+    // load resumes: the new file always plays.
+    virtual void setPause(bool on) = 0;
     // Kept while the core is not running, and given to it as it starts.
     virtual void setMute(bool on) = 0;
     virtual void setScaling(Scaling scaling) = 0;

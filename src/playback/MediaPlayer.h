@@ -12,7 +12,9 @@ namespace zuvo {
 // The player component as the windows see it. MediaPlayer1 is the real one,
 // on libmpv; tests of the panel and the transport use a scripted double.
 //
-// PlayState: 6 closed (no medium open), 0 stopped, 2 playing. Open starts
+// PlayState: 6 closed (no medium open), 0 stopped, 1 paused, 2 playing.
+// Pause holds a playing medium (2 to 1) with its position and picture; Play
+// resumes it from there (1 to 2). Stop while paused raises 1 to 0. Open starts
 // playing: the state passes to 0 when the medium is loaded and to 2 when it
 // plays. The end of a medium and Stop while playing raise 2 to 0 (Stop at
 // once, before it returns). Stop while a medium is opening (opened, neither
@@ -24,7 +26,7 @@ namespace zuvo {
 class MediaPlayer : public QObject {
     Q_OBJECT
 public:
-    enum State : int32_t { Stopped = 0, Playing = 2, Closed = 6 };
+    enum State : int32_t { Stopped = 0, Paused = 1, Playing = 2, Closed = 6 };
     enum Size : int32_t { NativeSize = 0, FullScreen = 3, Stretched = 4 };
 
     using QObject::QObject;
@@ -32,6 +34,9 @@ public:
 
     virtual void Open(const std::string& path) = 0;
     virtual void Stop() = 0;
+    // Only while playing, and only while paused; otherwise nothing happens.
+    virtual void Pause() = 0;
+    virtual void Play() = 0;
     // Gapless advance: the medium that follows the current one, taken up
     // without a gap at its end when the next Open names the same path.
     virtual void QueueNext(const std::string& path) = 0;

@@ -111,9 +111,9 @@ void MediaPlayer1::Open(const std::string& path) {
     m_failPending = false;
     // The queued medium is taken up only once the one before it has ended.
     const bool previousEnded = m_openToken == 0 && m_entryId == 0;
-    // A new medium replaces the one that plays: the old one closes (2 to 6),
-    // never 2 to 0, which would read as its end.
-    if (m_state == Playing) {
+    // A new medium replaces the one that plays: the old one closes (2 or 1
+    // to 6), never 2 to 0, which would read as its end.
+    if (m_state == Playing || m_state == Paused) {
         QPointer<MediaPlayer1> alive(this);
         setState(Closed);
         if (!alive)
@@ -257,7 +257,21 @@ void MediaPlayer1::Stop() {
     m_started = false;
     if (m_state != Closed)
         m_position = 0.0;
-    setState(m_state == Playing ? Stopped : m_state);
+    setState(m_state == Playing || m_state == Paused ? Stopped : m_state);
+}
+
+void MediaPlayer1::Pause() {
+    if (m_state != Playing)
+        return;
+    m_engine->setPause(true);
+    setState(Paused);
+}
+
+void MediaPlayer1::Play() {
+    if (m_state != Paused)
+        return;
+    m_engine->setPause(false);
+    setState(Playing);
 }
 
 void MediaPlayer1::QueueNext(const std::string& path) {

@@ -43,6 +43,8 @@ public:
 
     void Open(const std::string& path) override;
     void Stop() override;
+    void Pause() override;
+    void Play() override;
     void QueueNext(const std::string& path) override;
     void ClearQueue() override;
 

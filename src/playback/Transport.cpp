@@ -35,6 +35,11 @@ const std::string* Transport::pathAt(int32_t index) const {
 void Transport::Play() {
     MediaPlayer& player = m_screen.Player();
     player.SetShowTracker(m_panel.CheckedOptions().ShowTracker);
+    // A held medium goes on from where it was.
+    if (player.PlayState() == MediaPlayer::Paused) {
+        player.Play();
+        return;
+    }
     const int32_t n = count();
     if (n == 0)
         return;

@@ -25,7 +25,7 @@ public:
 
     Transport(AppState& state, PanelPort& panel, ScreenHolder& screen);
 
-    void Play();     // cmdPlay Click
+    void Play();     // cmdPlay Click; while paused it resumes
     void Next();     // cmdForward Click
     void Previous(); // cmdReverse Click
     void Stop();     // cmdShuffle Click

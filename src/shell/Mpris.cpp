@@ -170,10 +170,15 @@ void Mpris::Play() {
     m_panel.cmdPlay()->click();
 }
 
-void Mpris::Pause() {}
+void Mpris::Pause() {
+    if (MediaPlayer* p = player())
+        p->Pause();
+}
 
+// Play resumes a held medium, as the panel's button does.
 void Mpris::PlayPause() {
-    if (PlaybackStatus() == QLatin1String("Playing"))
+    const MediaPlayer* p = player();
+    if (p && p->PlayState() == MediaPlayer::Playing)
         Pause();
     else
         Play();
@@ -236,6 +241,8 @@ QString Mpris::PlaybackStatus() const {
     const MediaPlayer* p = player();
     if (p && p->PlayState() == MediaPlayer::Playing)
         return QStringLiteral("Playing");
+    if (p && p->PlayState() == MediaPlayer::Paused)
+        return QStringLiteral("Paused");
     return QStringLiteral("Stopped");
 }
 
@@ -290,13 +297,17 @@ bool Mpris::CanPlay() const {
 }
 
 bool Mpris::CanPause() const {
-    return false;
+    return playing();
 }
 
 bool Mpris::CanSeek() const {
     const MediaPlayer* p = player();
-    return p && p->PlayState() == MediaPlayer::Playing && std::isfinite(p->Duration()) &&
-           p->Duration() > 0;
+    return playing() && std::isfinite(p->Duration()) && p->Duration() > 0;
+}
+
+bool Mpris::playing() const {
+    const MediaPlayer* p = player();
+    return p && (p->PlayState() == MediaPlayer::Playing || p->PlayState() == MediaPlayer::Paused);
 }
 
 } // namespace zuvo

@@ -75,6 +75,8 @@ private:
     // creates one, so reading a property opens no window.
     MediaPlayer* player() const;
     bool hasMedium() const;
+    // A medium plays or is held.
+    bool playing() const;
     QVariantMap playerProperties() const;
     void watch(MediaPlayer* player);
     void scheduleRefresh();

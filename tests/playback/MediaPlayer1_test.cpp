@@ -97,6 +97,42 @@ TEST_F(PlayerTest, MediumLoadsPlaysAndEnds) {
     EXPECT_EQ(changes.size(), 3u);
 }
 
+TEST_F(PlayerTest, PauseHoldsThePositionPlayResumesAndTheNextMediumIsNotHeld) {
+    openAndPlay(test::media().clip);
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > 0.3; }));
+    player.Pause();
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Paused);
+    EXPECT_EQ(changes.back(), Change(2, 1));
+    settle(200);
+    const double held = player.CurrentPosition();
+    settle(500);
+    EXPECT_NEAR(player.CurrentPosition(), held, 0.05);
+    // Pausing again, or resuming what plays, changes nothing.
+    player.Pause();
+    EXPECT_EQ(changes.back(), Change(2, 1));
+
+    player.Play();
+    EXPECT_EQ(changes.back(), Change(1, 2));
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > held + 0.2; }));
+
+    // mpv keeps its pause across files: a medium opened while one is held
+    // must play all the same.
+    player.Pause();
+    const size_t before = changes.size();
+    player.Open(test::media().clip);
+    ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
+    EXPECT_EQ(changes[before], Change(1, 6));
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > 0.3; }));
+
+    // Stop while held: 1 to 0, and the next medium plays too.
+    player.Pause();
+    player.Stop();
+    EXPECT_EQ(changes.back(), Change(1, 0));
+    openAndPlay(test::media().clip);
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > 0.3; }));
+    EXPECT_TRUE(failed.empty());
+}
+
 TEST_F(PlayerTest, SeekMovesThePositionAndStopRaisesTwoToZeroAtOnce) {
     openAndPlay(test::media().clip);
     player.SetCurrentPosition(1.5);

@@ -133,6 +133,26 @@ TEST_F(Transport_test, StopWhilePausedOpensNothingAndPreviousLeavesTheSelectionT
     EXPECT_EQ(panel.index, 1);
 }
 
+TEST_F(Transport_test, PlayResumesAHeldMediumAndNextStopsItWithoutAnAdvance) {
+    fill(3);
+    panel.index = 1;
+    transport.Play();
+    player().fireStart();
+    player().Pause();
+    player().clearCalls();
+    transport.Play();
+    EXPECT_EQ(player().PlayState(), MediaPlayer::Playing);
+    EXPECT_TRUE(player().opens().empty());
+    EXPECT_EQ(panel.index, 1);
+
+    // Held again, Next stops it: 1 to 0 is no end of a medium.
+    player().Pause();
+    transport.Next();
+    EXPECT_EQ(player().PlayState(), MediaPlayer::Stopped);
+    EXPECT_TRUE(player().opens().empty());
+    EXPECT_EQ(panel.index, 1);
+}
+
 TEST_F(Transport_test, EndOfMediumWithAnEmptyListClosesTheWindow) {
     fill(2);
     transport.Play();

@@ -270,12 +270,16 @@ void MpvEngine::commandAsync(uint64_t token, const char** args) {
 }
 
 void MpvEngine::loadFile(const std::string& path, bool append, uint64_t token) {
+    // mpv keeps its pause across files.
+    if (!append)
+        resume();
     const char* args[] = {names::kLoadfile, path.c_str(), append ? names::kAppend : names::kReplace,
                           nullptr};
     commandAsync(token, args);
 }
 
 void MpvEngine::stop() {
+    resume();
     const char* args[] = {names::kStop, nullptr};
     commandAsync(0, args);
 }
@@ -290,6 +294,17 @@ void MpvEngine::seek(double seconds) {
     if (!start())
         return;
     mpv_set_property_async(m_handle, 0, names::kTimePos, MPV_FORMAT_DOUBLE, &seconds);
+}
+
+void MpvEngine::setPause(bool on) {
+    m_paused = on;
+    if (m_handle)
+        setFlag(names::kPause, on);
+}
+
+void MpvEngine::resume() {
+    if (m_paused)
+        setPause(false);
 }
 
 void MpvEngine::setMute(bool on) {

@@ -51,6 +51,7 @@ public:
     void stop() override;
     void clearQueue() override;
     void seek(double seconds) override;
+    void setPause(bool on) override;
     void setMute(bool on) override;
     void setScaling(Scaling scaling) override;
     // Selects the video track again after the video output was lost.
@@ -83,10 +84,12 @@ private:
     void commandAsync(uint64_t token, const char** args);
     void applyMute();
     void applyScaling();
+    void resume();
 
     Config m_config;
     mutable std::string m_videoOutput;
     bool m_mute = false;
+    bool m_paused = false;
     Scaling m_scaling = Scaling::Stretch;
     mpv_handle* m_handle = nullptr;
     bool m_startFailed = false;

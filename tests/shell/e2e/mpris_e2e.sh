@@ -3,7 +3,8 @@
 # dbus-send for what playerctl does not ask) on a private session bus,
 # against the real binary on a private X server and sound server. Plays,
 # skips both ways (the 5-second rule of Previous, the wrap at either end),
-# seeks, sets the volume, stops, opens a URI and quits; watches the signals.
+# seeks, sets the volume, stops, opens a URI, pauses and resumes, and quits;
+# watches the signals.
 # Then a start without any session bus: Zuvo runs and launches no bus.
 #
 # Usage: mpris_e2e.sh /path/to/zuvo
@@ -107,6 +108,23 @@ pc open "file://$T/media/d.mp4"
 wait_for 5 title_is d || fail "open: $(pc metadata xesam:title)"
 wait_for 5 status_is Playing || fail "open did not play"
 [[ $(pc metadata mpris:trackid) == "'/org/zuvo/track/3'" ]] || fail "opened entry: $(pc metadata mpris:trackid)"
+
+# Pause holds the medium where it is; Play (like the panel's button) and
+# PlayPause resume it from there.
+wait_for 3 position_above 1 || fail "d does not play on: $(pc position)"
+pc pause
+wait_for 3 status_is Paused || fail "pause: $(pc status)"
+held=$(pc position)
+sleep 0.5
+[[ $(pc position) == "$held" ]] || fail "the position moved while paused: $held, $(pc position)"
+pc play
+wait_for 3 status_is Playing || fail "play after pause: $(pc status)"
+title_is d || fail "play after pause opened $(pc metadata xesam:title)"
+position_above "$held" || fail "play after pause started again: $(pc position)"
+pc play-pause
+wait_for 3 status_is Paused || fail "play-pause while playing: $(pc status)"
+pc play-pause
+wait_for 3 status_is Playing || fail "play-pause while paused: $(pc status)"
 
 # The signals a client follows.
 sleep 0.3

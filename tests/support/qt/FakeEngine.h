@@ -32,6 +32,7 @@ public:
     void stop() override;
     void clearQueue() override;
     void seek(double seconds) override { seeks.push_back(seconds); }
+    void setPause(bool on) override { paused = on; }
     void setMute(bool on) override { mute = on; }
     void setScaling(Scaling value) override { scaling = value; }
 
@@ -62,6 +63,7 @@ public:
     int stops = 0;
     int queueClears = 0;
     bool mute = false;
+    bool paused = false;
     Scaling scaling = Scaling::Stretch;
 
 private:

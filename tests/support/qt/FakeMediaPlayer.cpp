@@ -38,8 +38,20 @@ void FakeMediaPlayer::Open(const std::string& path) {
 
 void FakeMediaPlayer::Stop() {
     record("Stop");
-    if (m_state == Playing)
+    if (m_state == Playing || m_state == Paused)
         fireState(Stopped);
+}
+
+void FakeMediaPlayer::Pause() {
+    record("Pause");
+    if (m_state == Playing)
+        fireState(Paused);
+}
+
+void FakeMediaPlayer::Play() {
+    record("Play");
+    if (m_state == Paused)
+        fireState(Playing);
 }
 
 void FakeMediaPlayer::QueueNext(const std::string& path) {

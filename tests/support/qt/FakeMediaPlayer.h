@@ -27,8 +27,12 @@ public:
     ~FakeMediaPlayer() override;
 
     void Open(const std::string& path) override;
-    // While playing: state 2 to 0 with its event. Else only recorded.
+    // While playing or paused: state 2 or 1 to 0 with its event. Else only
+    // recorded.
     void Stop() override;
+    // While playing: 2 to 1; while paused: 1 to 2; each with its event.
+    void Pause() override;
+    void Play() override;
     void QueueNext(const std::string& path) override;
     void ClearQueue() override;
 
@@ -77,7 +81,7 @@ public:
     // DisplaySize back to 4, then FullScreenClosed.
     void fireFullScreenClosed();
 
-    // Every call in order: "Open:<path>", "Stop", "QueueNext:<path>",
+    // Every call in order: "Open:<path>", "Stop", "Pause", "Play", "QueueNext:<path>",
     // "ClearQueue", "CurrentPosition=<v>", "DisplaySize=<v>", "AutoSize=<0|1>",
     // "Mute=<0|1>", "ShowTracker=<0|1>", "Member1028=<v>".
     const std::vector<std::string>& calls() const { return m_calls; }
