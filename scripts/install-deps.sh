@@ -6,7 +6,7 @@ set -eu
 # python3 reads the benchmarks' recordings (bench/). qt6-wayland runs Zuvo
 # natively on Wayland; dbus-daemon, playerctl and weston serve the desktop tests.
 PACKAGES="cmake g++ make pkg-config
-qt6-base-dev libqt6opengl6-dev libgl-dev
+qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev
 libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
 libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth
