@@ -28,6 +28,13 @@ foreach(area platform panel playback dialogs shell)
   endif()
 endforeach()
 
+# The interface thread's latency, as the window manager's ping measures it.
+find_package(X11)
+if(X11_FOUND)
+  add_executable(zuvo_wm_ping support/x11/zuvo_wm_ping.cpp)
+  target_link_libraries(zuvo_wm_ping PRIVATE X11::X11)
+endif()
+
 # End to end: the real zuvo binary on its own X server (tests/playback/e2e).
 if(TARGET zuvo)
   add_test(NAME e2e.playback
@@ -38,6 +45,12 @@ if(TARGET zuvo)
   add_test(NAME e2e.mpris
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/e2e/mpris_e2e.sh $<TARGET_FILE:zuvo>)
   set_tests_properties(e2e.mpris PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77 COST 500)
+  if(TARGET zuvo_wm_ping)
+    add_test(NAME e2e.survive
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/survive_e2e.sh $<TARGET_FILE:zuvo>
+              $<TARGET_FILE:zuvo_wm_ping>)
+    set_tests_properties(e2e.survive PROPERTIES LABELS e2e TIMEOUT 90 SKIP_RETURN_CODE 77 COST 900)
+  endif()
 endif()
 
 # The windows as a person moves them, with openbox and with no window manager

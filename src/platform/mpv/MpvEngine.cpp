@@ -3,6 +3,7 @@
 #include "platform/mpv/MpvEmbedWidget.h"
 #include "platform/mpv/MpvGlWidget.h"
 #include "platform/mpv/MpvNames.h"
+#include "platform/mpv/MpvReaper.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -79,7 +80,9 @@ MpvEngine::~MpvEngine() {
     // After this returns mpv calls no more wakeups, so no drain is queued
     // for an engine that is gone.
     mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
-    mpv_terminate_destroy(m_handle);
+    // The core may take long to end (a frozen sound server holds it up):
+    // the user-interface thread does not wait for it.
+    MpvReaper::reap(m_handle);
 }
 
 const std::string& MpvEngine::videoOutput() const {

@@ -1,0 +1,109 @@
+#!/bin/bash
+# The interface keeps answering while its sound server is frozen: the real
+# zuvo binary on a private X server and sound server. The sound server is
+# stopped (SIGSTOP) before zuvo starts, while the volume bar is dragged, and
+# while a playing medium is stopped; through each, zuvo_wm_ping times the
+# panel's answers to the window manager's ping, which Qt gives from the
+# interface thread. After the server thaws, the volume set during the freeze
+# must reach it.
+#
+# Usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING
+# SURVIVE_PHASE_MS (default 1500): how long each phase is timed.
+# SURVIVE_LIMIT_MS (default 400): the slowest answer allowed; 0 reports only.
+set -uo pipefail
+
+ZUVO=${1:?usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING}
+PING=${2:?usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING}
+PHASE_MS=${SURVIVE_PHASE_MS:-1500}
+LIMIT_MS=${SURVIVE_LIMIT_MS:-400}
+for tool in Xvfb xdotool ffmpeg pulseaudio pactl; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+done
+# shellcheck source=../../../bench/lib_x.sh
+. "$(dirname "$0")/../../../bench/lib_x.sh"
+bx_init "$ZUVO"
+PULSE_PID=${bx_pids[-1]}
+thaw() { kill -CONT "$PULSE_PID" 2>/dev/null; }
+trap 'thaw; bx_cleanup' EXIT
+
+failed=0
+# ping NAME: times the panel's answers for PHASE_MS, in the background;
+# `ping_done` collects the figures.
+ping_start() {
+    PING_NAME=$1
+    "$PING" "$ZUVO_PANEL" 10 "$PHASE_MS" >"$BX_T/ping.out" 2>&1 &
+    PING_PID=$!
+}
+ping_done() {
+    wait "$PING_PID"
+    local rc=$? line
+    line=$(cat "$BX_T/ping.out")
+    echo "$PING_NAME: $line"
+    local max=${line#*max_ms=}
+    max=${max%% *}
+    if ((rc != 0)) || { ((LIMIT_MS > 0)) && awk -v m="$max" -v l="$LIMIT_MS" 'BEGIN { exit !(m > l) }'; }; then
+        echo "FAIL: $PING_NAME: the panel answered slower than $LIMIT_MS ms"
+        failed=1
+    fi
+}
+
+ffmpeg -v error -y -f lavfi -i "color=c=green:size=320x240:rate=25:duration=30" \
+    -f lavfi -i "sine=frequency=440:duration=30" -c:v libx264 -pix_fmt yuv420p -c:a aac \
+    -shortest "$BX_T/media/tone.mp4" || bx_die "ffmpeg could not make the clip"
+
+# A start against a frozen server.
+kill -STOP "$PULSE_PID"
+start_ms=$(date +%s%3N)
+bx_zuvo_start app "$BX_T/media/tone.mp4"
+echo "frozen start: panel after $(($(date +%s%3N) - start_ms - 300)) ms"
+ping_start "frozen start, idle"
+ping_done
+
+# A drag of the volume bar (the frame's inner area at 183, 21 px) that ends
+# at its top: full volume.
+drag_volume() {
+    xdotool mousemove --window "$ZUVO_PANEL" 185 200 mousedown 1
+    local end=$(($(date +%s%3N) + PHASE_MS - 300)) y=200
+    while (($(date +%s%3N) < end)); do
+        y=$(((y + 37) % 230 + 22))
+        xdotool mousemove --window "$ZUVO_PANEL" 185 "$y"
+    done
+    xdotool mousemove --window "$ZUVO_PANEL" 185 21 mouseup 1
+}
+ping_start "volume drag, server frozen"
+drag_volume
+ping_done
+
+thaw
+full() { pactl get-sink-volume @DEFAULT_SINK@ 2>/dev/null | grep -qE 'front-left: (6[45][0-9]{3}) '; }
+bx_wait 3 full || {
+    echo "FAIL: the volume set while frozen did not reach the server: $(pactl get-sink-volume @DEFAULT_SINK@)"
+    failed=1
+}
+# The same with the server answering, to compare.
+ping_start "volume drag, server running"
+drag_volume
+ping_done
+
+# Play, then press stop while the server is frozen: the video window goes.
+bx_zuvo_play
+bx_wait 10 test -n "$(bx_screen_window "$ZUVO_PID")" || bx_die "no video window"
+sleep 1
+kill -STOP "$PULSE_PID"
+ping_start "stop while playing, server frozen"
+sleep 0.2
+xdotool mousemove --window "$ZUVO_PANEL" 40 267 click 1
+ping_done
+
+# Play and stop again, the server still frozen: the new player cannot open
+# its sound output.
+ping_start "play and stop, server frozen"
+sleep 0.2
+bx_zuvo_play
+sleep 0.6
+xdotool mousemove --window "$ZUVO_PANEL" 40 267 click 1
+ping_done
+thaw
+
+kill -0 "$ZUVO_PID" 2>/dev/null || { echo "FAIL: zuvo ended"; failed=1; }
+exit "$failed"
