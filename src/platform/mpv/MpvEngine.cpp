@@ -75,14 +75,21 @@ MpvEngine::MpvEngine(Config config, QObject* parent)
     : MediaEngine(parent), m_config(std::move(config)) {}
 
 MpvEngine::~MpvEngine() {
-    if (!m_handle)
+    emit ending();
+    auto disposals = [list = std::move(m_disposals)] {
+        for (const auto& dispose : list)
+            dispose();
+    };
+    if (!m_handle) {
+        disposals();
         return;
+    }
     // After this returns mpv calls no more wakeups, so no drain is queued
     // for an engine that is gone.
     mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
     // The core may take long to end (a frozen sound server holds it up):
     // the user-interface thread does not wait for it.
-    MpvReaper::reap(m_handle);
+    MpvReaper::reap(m_handle, std::move(disposals));
 }
 
 const std::string& MpvEngine::videoOutput() const {
@@ -352,12 +359,17 @@ void MpvEngine::setVideoWindow(int64_t window) {
     restoreVideo();
 }
 
-void MpvEngine::releaseVideoWindow() {
-    if (m_videoWindow == 0)
-        return;
+void MpvEngine::releaseVideoWindow(std::function<void()> dispose) {
     m_videoWindow = 0;
-    if (m_handle)
-        mpv_set_property_string(m_handle, names::kVid, names::kNo);
+    if (!m_handle) {
+        if (dispose)
+            dispose();
+        return;
+    }
+    if (dispose)
+        m_disposals.push_back(std::move(dispose));
+    const char* no = names::kNo;
+    mpv_set_property_async(m_handle, 0, names::kVid, MPV_FORMAT_STRING, &no);
 }
 
 void MpvEngine::setFlag(const char* name, bool on) {

@@ -5,7 +5,9 @@
 #include <QSize>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -60,15 +62,17 @@ public:
     // track is selected: mpv would open a window of its own. A new window
     // re-creates the video output.
     void setVideoWindow(int64_t window);
-    // The window given with setVideoWindow is about to go: takes down the
-    // video output before this returns (mpv ends the process on an X error
-    // when its window's parent is gone first), and selects no video until a
-    // new window is given.
-    void releaseVideoWindow();
+    // The window given with setVideoWindow leaves the engine: no video is
+    // selected until a new window is given. mpv may still draw into it until
+    // its core ends, so `dispose`, which destroys the window, runs once the
+    // core is gone (at once when there is none).
+    void releaseVideoWindow(std::function<void()> dispose);
     void setFlag(const char* name, bool on);
     void setText(const char* name, const char* value);
 
 signals:
+    // The engine is being destroyed: the last moment to let go of a window.
+    void ending();
     void pauseChanged(bool on);
     void idleChanged(bool on);
     void eofReachedChanged(bool on);
@@ -94,6 +98,8 @@ private:
     mpv_handle* m_handle = nullptr;
     bool m_startFailed = false;
     int64_t m_videoWindow = 0;
+    // Windows to destroy once the core is gone.
+    std::vector<std::function<void()>> m_disposals;
     std::atomic<bool> m_drainQueued{false};
     int64_t m_width = 0;
     int64_t m_height = 0;

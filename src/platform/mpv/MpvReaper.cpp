@@ -5,6 +5,7 @@
 #include <mpv/client.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace zuvo {
 
@@ -17,7 +18,11 @@ struct Reaper {
     std::mutex lock;
     std::condition_variable work;
     std::condition_variable idle;
-    std::deque<mpv_handle*> queue;
+    struct Core {
+        mpv_handle* handle;
+        std::function<void()> afterwards;
+    };
+    std::deque<Core> queue;
     int busy = 0; // cores handed over and not yet destroyed
 
     Reaper() {
@@ -28,10 +33,12 @@ struct Reaper {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
             work.wait(hold, [this] { return !queue.empty(); });
-            mpv_handle* h = queue.front();
+            Core core = std::move(queue.front());
             queue.pop_front();
             hold.unlock();
-            mpv_terminate_destroy(h);
+            mpv_terminate_destroy(core.handle);
+            if (core.afterwards)
+                core.afterwards();
             hold.lock();
             if (--busy == 0)
                 idle.notify_all();
@@ -47,12 +54,15 @@ Reaper& reaper() {
 
 } // namespace
 
-void MpvReaper::reap(mpv_handle* handle) {
-    if (!handle)
+void MpvReaper::reap(mpv_handle* handle, std::function<void()> afterwards) {
+    if (!handle) {
+        if (afterwards)
+            afterwards();
         return;
+    }
     Reaper& r = reaper();
     std::lock_guard<std::mutex> hold(r.lock);
-    r.queue.push_back(handle);
+    r.queue.push_back({handle, std::move(afterwards)});
     ++r.busy;
     r.work.notify_one();
 }

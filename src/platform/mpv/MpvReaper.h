@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 struct mpv_handle;
 
@@ -13,8 +14,9 @@ namespace zuvo {
 // other, and owns each until mpv lets go of it.
 class MpvReaper {
 public:
-    // Takes the core; it must have no wakeup callback left.
-    static void reap(mpv_handle* handle);
+    // Takes the core; it must have no wakeup callback left. `afterwards`
+    // runs on the reaper's thread once the core is gone.
+    static void reap(mpv_handle* handle, std::function<void()> afterwards = {});
     // Waits up to `limit` for every core handed over so far to be gone.
     // True when none is left.
     static bool drain(std::chrono::milliseconds limit);
