@@ -43,6 +43,9 @@ void Transport::Play() {
     const int32_t n = count();
     if (n == 0)
         return;
+    // A re-created window brings a player that was never told of the mute
+    // mark: without this it would play with sound while the mark says muted.
+    player.SetMute(m_panel.CheckedOptions().Mute);
     if (m_panel.ListIndex() <= 0 || m_panel.ListIndex() >= n)
         m_panel.SetListIndex(0);
     m_failedInRow = 0;

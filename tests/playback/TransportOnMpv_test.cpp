@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ void settle(int ms) {
 class TransportOnMpv : public ::testing::Test {
 protected:
     TransportOnMpv()
-        : state(AppPaths{}), holder(state, panel, [] { return makeMpvPlayer(silentMpv()); }),
+        : state(AppPaths{}),
+          holder(state, panel, [this] { return makeMpvPlayer(silentMpv(), &engine); }),
           transport(state, panel, holder) {
         panel.onPressPlay = [this] { transport.Play(); };
         QObject::connect(&holder, &ScreenHolder::PlayerCreated, [this](MediaPlayer* p) {
@@ -59,6 +61,7 @@ protected:
         return n;
     }
 
+    std::shared_ptr<MpvEngine> engine; // the engine of the newest player
     AppState state;
     FakePanel panel;
     ScreenHolder holder;
@@ -105,6 +108,30 @@ TEST_F(TransportOnMpv, UnplayableEntriesAreSkippedAndARowOfThemStops) {
     // One try each (0 from Play, then 1 and 2), then nothing more.
     EXPECT_EQ(panel.indexWrites, (std::vector<int16_t>{0, 1, 2}));
     EXPECT_TRUE(panel.visible);
+}
+
+// With the mute mark checked, ■ then ▶ gave a new player that was never
+// told: it played with sound while the mark stayed checked.
+TEST_F(TransportOnMpv, ANewPlayerTakesTheMuteMark) {
+    const Media& m = media();
+    fill({m.clip});
+    panel.options.Mute = true;
+    // The panel's load gives the mark to the first player.
+    holder.Player().SetMute(true);
+    auto muted = [&] {
+        char* value = mpv_get_property_string(engine->handle(), "mute");
+        const bool on = value && std::string(value) == "yes";
+        mpv_free(value);
+        return on;
+    };
+    for (int round = 0; round < 2; ++round) {
+        transport.Play();
+        ASSERT_TRUE(waitUntil([&] { return holder.Player().PlayState() == MediaPlayer::Playing; }));
+        EXPECT_TRUE(holder.Player().Mute()) << "round " << round;
+        EXPECT_TRUE(waitUntil(muted)) << "round " << round;
+        transport.Stop();
+        ASSERT_FALSE(holder.Loaded());
+    }
 }
 
 // The position bar held past its right end: while the button is down every
