@@ -23,13 +23,12 @@ std::string xdgFolder(const std::function<const char*(const char*)>& getenv, con
 } // namespace
 
 AppPaths AppPaths::Resolve(const std::string& exePath,
-                           const std::function<const char*(const char*)>& getenv,
-                           const std::function<bool(const std::string&)>& folderWritable) {
+                           const std::function<const char*(const char*)>& getenv) {
     AppPaths p;
     p.exePath = exePath;
     p.exeFolder = fs::folderOf(exePath);
     const std::string portableIni = p.exeFolder + "/Zuvo.ini";
-    if (folderWritable(p.exeFolder) || fs::fileexists(portableIni)) {
+    if (fs::fileexists(portableIni)) {
         p.appFolder = p.exeFolder;
         p.iniPath = portableIni;
     } else {
@@ -52,9 +51,7 @@ std::string AppPaths::CurrentExecutable() {
 }
 
 AppPaths AppPaths::Detect() {
-    return Resolve(
-        CurrentExecutable(), [](const char* name) { return std::getenv(name); },
-        [](const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; });
+    return Resolve(CurrentExecutable(), [](const char* name) { return std::getenv(name); });
 }
 
 } // namespace zuvo

@@ -5,11 +5,12 @@
 
 namespace zuvo {
 
-// Where Zuvo keeps its files. A portable install (the executable's folder is
-// writable or already holds Zuvo.ini, as the build folder does) keeps
-// everything beside the executable; an installed copy keeps Zuvo.ini in
-// $XDG_CONFIG_HOME/zuvo and uses $XDG_DATA_HOME/zuvo wherever the
-// executable's folder would hold lists.
+// Where Zuvo keeps its files. A portable copy (a file named Zuvo.ini is in
+// the executable's folder; the build puts an empty one beside the built
+// executable) keeps everything beside the executable. Any other copy keeps
+// Zuvo.ini in $XDG_CONFIG_HOME/zuvo and uses $XDG_DATA_HOME/zuvo wherever
+// the executable's folder would hold lists, however writable its own
+// folder is.
 struct AppPaths {
     std::string exePath;   // the executable's own absolute path
     std::string exeFolder; // its folder
@@ -17,10 +18,9 @@ struct AppPaths {
     std::string iniPath;   // the settings file
 
     // Paths for an executable at exePath; getenv answers environment
-    // variables, folderWritable whether a folder accepts new files.
+    // variables.
     static AppPaths Resolve(const std::string& exePath,
-                            const std::function<const char*(const char*)>& getenv,
-                            const std::function<bool(const std::string&)>& folderWritable);
+                            const std::function<const char*(const char*)>& getenv);
     // Paths of the running process.
     static AppPaths Detect();
     // The running executable's absolute path (/proc/self/exe).

@@ -252,7 +252,10 @@ TEST_F(Startup, OddFirstArgumentsDoNotBreakTheStart) {
     }
 }
 
-TEST(AppPaths, PortableOrXdg) {
+// Portable exactly when a file named Zuvo.ini is beside the executable,
+// whatever the folder's permissions (root can write /usr/bin).
+TEST(AppPaths, PortableOnlyWithZuvoIniBesideTheExecutable) {
+    zuvo::test::TempDir dir;
     auto env = [](const char* name) -> const char* {
         std::string n = name;
         if (n == "HOME")
@@ -263,23 +266,35 @@ TEST(AppPaths, PortableOrXdg) {
             return "relative/ignored";
         return nullptr;
     };
-    AppPaths portable = AppPaths::Resolve("/opt/zuvo/zuvo", env, [](auto&) { return true; });
-    EXPECT_EQ(portable.exeFolder, "/opt/zuvo");
-    EXPECT_EQ(portable.iniPath, "/opt/zuvo/Zuvo.ini");
-    EXPECT_EQ(portable.appFolder, "/opt/zuvo");
-
-    AppPaths installed = AppPaths::Resolve("/usr/bin/zuvo", env, [](auto&) { return false; });
-    EXPECT_EQ(installed.iniPath, "/cfg/zuvo/Zuvo.ini");
-    EXPECT_EQ(installed.appFolder, "/home/u/.local/share/zuvo");
-    EXPECT_EQ(installed.exePath, "/usr/bin/zuvo");
-}
-
-TEST(AppPaths, AReadOnlyFolderThatHoldsZuvoIniStaysPortable) {
-    zuvo::test::TempDir dir;
-    writeBytes(dir.file("Zuvo.ini"), "");
-    AppPaths p = AppPaths::Resolve(
-        dir.file("zuvo"), [](const char*) { return nullptr; }, [](auto&) { return false; });
-    EXPECT_EQ(p.iniPath, dir.file("Zuvo.ini"));
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool portable;
+    } cases[] = {
+        {"an empty Zuvo.ini", dir.file("empty"), true},
+        {"a read-only folder with Zuvo.ini", dir.file("readonly"), true},
+        {"a writable folder without it", dir.file("writable"), false},
+        {"a folder named Zuvo.ini", dir.file("folder"), false},
+        {"a folder that does not exist", dir.file("missing"), false},
+    };
+    writeBytes(dir.file("empty/Zuvo.ini"), "");
+    writeBytes(dir.file("readonly/Zuvo.ini"), "[Zuvo]\r\n");
+    ::chmod(dir.file("readonly").c_str(), 0555);
+    std::filesystem::create_directories(dir.file("writable"));
+    std::filesystem::create_directories(dir.file("folder/Zuvo.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppPaths p = AppPaths::Resolve(c.folder + "/zuvo", env);
+        EXPECT_EQ(p.exePath, c.folder + "/zuvo");
+        EXPECT_EQ(p.exeFolder, c.folder);
+        if (c.portable) {
+            EXPECT_EQ(p.iniPath, c.folder + "/Zuvo.ini");
+            EXPECT_EQ(p.appFolder, c.folder);
+        } else {
+            EXPECT_EQ(p.iniPath, "/cfg/zuvo/Zuvo.ini");
+            EXPECT_EQ(p.appFolder, "/home/u/.local/share/zuvo");
+        }
+    }
 }
 
 TEST(AppPaths, InstalledCopyWritesItsSettingsUnderXdgConfig) {
@@ -289,7 +304,9 @@ TEST(AppPaths, InstalledCopyWritesItsSettingsUnderXdgConfig) {
         std::string n = name;
         return n == "XDG_CONFIG_HOME" ? cfg.c_str() : n == "XDG_DATA_HOME" ? data.c_str() : nullptr;
     };
-    AppState state(AppPaths::Resolve("/usr/bin/zuvo", env, [](auto&) { return false; }));
+    // A writable folder of its own, as root's /usr/bin is.
+    std::filesystem::create_directories(dir.file("bin"));
+    AppState state(AppPaths::Resolve(dir.file("bin/zuvo"), env));
     Main(state, {"/m/a.mp3"}, nullptr);
     QuitApp(state, {});
     EXPECT_NE(readBytes(cfg + "/zuvo/Zuvo.ini").find("LastList=default.zvl"), std::string::npos);

@@ -52,6 +52,12 @@ Finished runToEnd(const QString& program, const QStringList& args, const QProces
     return r;
 }
 
+// The build makes the developer's copy portable, so a run from the build
+// folder keeps its settings and lists there.
+TEST(Program, TheBuiltCopyIsPortable) {
+    EXPECT_TRUE(QFileInfo(QStringLiteral(ZUVO_BINARY_DIR "/src/Zuvo.ini")).isFile());
+}
+
 // The program without a display: it says so and fails, writing nothing.
 TEST(Program, WithoutADisplayItSaysSoAndExitsNonZero) {
     ASSERT_TRUE(QFileInfo(builtZuvo()).isExecutable()) << "build the zuvo target first";
