@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace zuvo::test {
@@ -176,12 +177,15 @@ TEST(Program, ExitSignalsSaveTheListAndTheSettings) {
     for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signo);
         RunningZuvo zuvo;
-        ASSERT_TRUE(zuvo.start({"a.mp3", "--", "-platform", "-style", "file:///m/b%20c.ogg"}));
+        // A pipe among the entries holds up nothing.
+        const std::string cwd = zuvo.folder();
+        ASSERT_EQ(::mkfifo((cwd + "/pipe.mp3").c_str(), 0644), 0);
+        ASSERT_TRUE(
+            zuvo.start({"a.mp3", "pipe.mp3", "--", "-platform", "-style", "file:///m/b%20c.ogg"}));
         zuvo.signal(signo);
         EXPECT_TRUE(zuvo.endedCleanly()) << zuvo.errors().toStdString();
-        const std::string cwd = zuvo.folder();
-        EXPECT_EQ(zuvo.savedList(),
-                  cwd + "/a.mp3\r\n" + cwd + "/-platform\r\n" + cwd + "/-style\r\n/m/b c.ogg\r\n");
+        EXPECT_EQ(zuvo.savedList(), cwd + "/a.mp3\r\n" + cwd + "/pipe.mp3\r\n" + cwd +
+                                        "/-platform\r\n" + cwd + "/-style\r\n/m/b c.ogg\r\n");
         EXPECT_NE(zuvo.ini().find("LastList=default.zvl"), std::string::npos) << zuvo.ini();
     }
 }

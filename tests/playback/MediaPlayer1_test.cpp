@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace zuvo {
 namespace {
 
@@ -176,7 +178,13 @@ TEST_F(PlayerTest, PathsPlayByTheirExactBytes) {
 
 TEST_F(PlayerTest, MediaThatCannotPlayFailWithoutPlaying) {
     const test::Media& m = test::media();
-    for (const std::string& path : {m.missing, m.broken, m.folder, std::string()}) {
+    // A pipe without a writer and an endless device would hold a reader;
+    // they fail like the others, and nothing waits on them.
+    test::TempDir dir;
+    const std::string pipe = dir.file("pipe.mp3");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    for (const std::string& path :
+         {m.missing, m.broken, m.folder, std::string(), pipe, std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
         const size_t from = changes.size();
         failed.clear();
