@@ -7,6 +7,7 @@
 #include "platform/mpv/MpvSurfaceFactory.h"
 #include "platform/pulse/PulseSoundDevice.h"
 #include "platform/qt/ExitSignals.h"
+#include "platform/qt/LostDisplay.h"
 #include "platform/qt/QtFolderBrowser.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtShellOpener.h"
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<zuvo::frmControl> panel;
     std::unique_ptr<zuvo::Mpris> mpris;
+    // A lost display saves as the orderly exit does (files need no display)
+    // and ends once, with a failure code.
+    zuvo::LostDisplay::Install([&] {
+        if (panel)
+            panel->CommitData();
+    });
     zuvo::MainWithOptions(state, line, [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();

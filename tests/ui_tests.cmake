@@ -51,6 +51,9 @@ if(TARGET zuvo)
               $<TARGET_FILE:zuvo_wm_ping>)
     set_tests_properties(e2e.survive PROPERTIES LABELS e2e TIMEOUT 90 SKIP_RETURN_CODE 77 COST 900)
   endif()
+  add_test(NAME e2e.lost_display
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/lost_display_e2e.sh $<TARGET_FILE:zuvo> 2)
+  set_tests_properties(e2e.lost_display PROPERTIES LABELS e2e TIMEOUT 90 SKIP_RETURN_CODE 77 COST 800)
 endif()
 
 # The windows as a person moves them, with openbox and with no window manager
