@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QSessionManager>
 
 #include <clocale>
 #include <cstdio>
@@ -120,10 +119,12 @@ int main(int argc, char** argv) {
     zuvo::ExitSignals exitSignals(orderlyExit);
     // The session manager: keep the data when asked, and leave through the
     // orderly exit when the session ends the program.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, [&](QSessionManager&) {
-        if (panel)
-            panel->CommitData();
-    });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, orderlyExit);
+    zuvo::ExitSignals::ConnectSession(
+        app, &app,
+        [&] {
+            if (panel)
+                panel->CommitData();
+        },
+        orderlyExit);
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "platform/qt/ExitSignals.h"
 
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -60,6 +62,13 @@ void ExitSignals::drain() {
         return;
     m_fired = true;
     m_onSignal();
+}
+
+void ExitSignals::ConnectSession(QGuiApplication& app, QObject* context,
+                                 std::function<void()> commit, std::function<void()> quit) {
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, context,
+                     [commit = std::move(commit)](QSessionManager&) { commit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, context, std::move(quit));
 }
 
 } // namespace zuvo

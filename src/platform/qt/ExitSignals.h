@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QGuiApplication;
 class QSocketNotifier;
 
 namespace zuvo {
@@ -25,6 +26,12 @@ public:
     // are read and dropped.
     explicit ExitSignals(std::function<void()> onSignal, QObject* parent = nullptr);
     ~ExitSignals() override;
+
+    // The session manager's side: commit runs when it asks the program to
+    // keep its data (the program goes on), quit when the program is made to
+    // quit (the session ends it). The connections last as long as context.
+    static void ConnectSession(QGuiApplication& app, QObject* context, std::function<void()> commit,
+                               std::function<void()> quit);
 
 private:
     void drain();
