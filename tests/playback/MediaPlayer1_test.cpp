@@ -200,6 +200,48 @@ TEST_F(PlayerTest, MediaThatCannotPlayFailWithoutPlaying) {
     EXPECT_EQ(changes.size(), 1u);
 }
 
+// A playlist file that reaches the player (a list file may name one) is one
+// medium that cannot play: mpv must not put its entries in its own playlist
+// and play them, opened directly or queued behind another medium.
+TEST_F(PlayerTest, APlaylistFileIsOneMediumThatCannotPlay) {
+    const test::Media& m = test::media();
+    test::TempDir dir;
+    const std::string entries = m.audioOnly + "\n" + m.clip + "\n";
+    const std::vector<std::pair<std::string, std::string>> lists{
+        {"extended.m3u", "#EXTM3U\n#EXTINF:2,tone\n" + entries},
+        {"plain.m3u8", entries},
+        {"list.pls", "[playlist]\nFile1=" + m.audioOnly + "\nFile2=" + m.clip +
+                         "\nNumberOfEntries=2\nVersion=2\n"},
+    };
+    auto mpvPlaylistCount = [&] {
+        int64_t count = -1;
+        mpv_get_property(mpv->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
+        return count;
+    };
+    for (const auto& [name, text] : lists) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        test::writeBytes(path, text);
+        for (bool queued : {false, true}) {
+            SCOPED_TRACE(queued ? "queued" : "opened");
+            failed.clear();
+            if (queued) {
+                openAndPlay(m.audioOnly);
+                player.QueueNext(path);
+                ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Stopped; }));
+            }
+            const size_t from = changes.size();
+            player.Open(path);
+            ASSERT_TRUE(waitUntil([&] { return !failed.empty(); }));
+            EXPECT_EQ(failed, std::vector<std::string>{path});
+            settle();
+            EXPECT_FALSE(everPlayedSince(from));
+            // What was loaded: the list, and the medium before it if queued.
+            EXPECT_LE(mpvPlaylistCount(), queued ? 2 : 1);
+        }
+    }
+}
+
 TEST_F(PlayerTest, OpenDuringPlaybackNeverReadsAsTheEnd) {
     openAndPlay(test::media().clip);
     changes.clear();

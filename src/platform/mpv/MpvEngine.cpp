@@ -148,6 +148,10 @@ bool MpvEngine::start() {
         {names::kSavePositionOnQuit, names::kNo},
         {names::kIdle, names::kYes},
         {names::kVo, videoOutput().c_str()},
+        // One load is one medium: a playlist file ends as an unknown format
+        // instead of putting its entries in mpv's own playlist and playing
+        // them behind the player's back.
+        {names::kAccessReferences, names::kNo},
         // No probing of hardware decoders' GL interop (no GPU is assumed).
         {names::kHwdecInterop, names::kNo},
     };

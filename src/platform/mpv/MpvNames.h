@@ -24,6 +24,7 @@ inline constexpr const char* kIdle = "idle";
 inline constexpr const char* kOsdLevel = "osd-level";
 inline constexpr const char* kVo = "vo";
 inline constexpr const char* kAo = "ao";
+inline constexpr const char* kAccessReferences = "access-references";
 inline constexpr const char* kHwdecInterop = "gpu-hwdec-interop";
 inline constexpr const char* kGpuContext = "gpu-context";
 inline constexpr const char* kOpenglSw = "opengl-sw";
