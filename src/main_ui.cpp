@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -89,7 +90,10 @@ int main(int argc, char** argv) {
                                      return std::make_unique<zuvo::MediaPlayer1>(
                                          engine, std::make_unique<zuvo::MpvSurfaceFactory>(engine));
                                  },
-                                 [] {
+                                 [&classes] {
+                                     // A first start's desktop caches are
+                                     // complete before the process ends.
+                                     classes.FinishRefresh();
                                      std::fflush(nullptr);
                                      std::_Exit(0);
                                  }};
@@ -105,6 +109,9 @@ int main(int argc, char** argv) {
     zuvo::MainWithOptions(state, line, [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();
+        // The desktop's caches follow a first start's registration once the
+        // panel is up, in the background.
+        QTimer::singleShot(0, [&classes] { classes.StartRefresh(); });
         // Without a session bus Zuvo runs as it does everywhere else.
         if (auto bus = zuvo::SessionBus::Connect())
             mpris = std::make_unique<zuvo::Mpris>(state, *panel, *bus, zuvo::MediaTypes());

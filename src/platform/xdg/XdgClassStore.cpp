@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/wait.h>
 #include <vector>
 
 namespace zuvo {
@@ -99,21 +101,6 @@ bool writeFile(const std::string& path, const std::string& bytes) {
                                nullptr);
 }
 
-// Runs a cache tool of the desktop on a folder. A tool that is not
-// installed is no failure; one that fails is.
-bool refreshCache(const char* tool, const std::string& folder) {
-    GChars program(g_find_program_in_path(tool));
-    if (!program)
-        return true;
-    gchar* argv[] = {program.get(), const_cast<gchar*>(folder.c_str()), nullptr};
-    gint status = 0;
-    if (!g_spawn_sync(nullptr, argv, nullptr,
-                      GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
-                      nullptr, nullptr, nullptr, &status, nullptr))
-        return false;
-    return g_spawn_check_wait_status(status, nullptr);
-}
-
 std::string iconNameOf(const std::string& type) {
     std::string name = type;
     std::replace(name.begin(), name.end(), '/', '-');
@@ -178,6 +165,68 @@ std::string escapeXml(const std::string& text) {
 XdgClassStore::XdgClassStore()
     : m_dataHome(g_get_user_data_dir()), m_configHome(g_get_user_config_dir()) {}
 
+XdgClassStore::~XdgClassStore() {
+    FinishRefresh();
+}
+
+void XdgClassStore::askRefresh(const char* tool, const std::string& folder) {
+    for (const Refresh& r : m_asked)
+        if (r.tool == tool && r.folder == folder)
+            return;
+    m_asked.push_back({tool, folder, 0});
+}
+
+void XdgClassStore::StartRefresh() {
+    for (Refresh& r : m_asked) {
+        // A tool still at work on the same folder may have read it before
+        // the latest write: it ends first, and the tool runs again.
+        for (Refresh& running : m_running)
+            if (running.pid != 0 && running.tool == r.tool && running.folder == r.folder)
+                waitFor(running);
+        // A tool that is not installed is no failure.
+        GChars program(g_find_program_in_path(r.tool.c_str()));
+        if (!program)
+            continue;
+        gchar* argv[] = {program.get(), const_cast<gchar*>(r.folder.c_str()), nullptr};
+        GPid pid = 0;
+        if (!g_spawn_async(nullptr, argv, nullptr,
+                           GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                       G_SPAWN_STDERR_TO_DEV_NULL),
+                           nullptr, nullptr, &pid, nullptr)) {
+            m_refreshFailed = true;
+            continue;
+        }
+        r.pid = pid;
+        m_running.push_back(r);
+    }
+    m_asked.clear();
+}
+
+void XdgClassStore::waitFor(Refresh& running) {
+    int status = 0;
+    pid_t got;
+    do
+        got = ::waitpid(running.pid, &status, 0);
+    while (got < 0 && errno == EINTR);
+    if (got != running.pid || !g_spawn_check_wait_status(status, nullptr))
+        m_refreshFailed = true;
+    running.pid = 0;
+    // GIO keeps the MIME database it has read; make it read the new one.
+    if (running.tool == "update-mime-database")
+        g_content_type_set_mime_dirs(nullptr);
+}
+
+bool XdgClassStore::FinishRefresh() {
+    StartRefresh();
+    for (Refresh& r : m_running)
+        if (r.pid != 0)
+            waitFor(r);
+    m_running.clear();
+    const bool ok = !m_refreshFailed;
+    m_refreshFailed = false;
+    return ok;
+}
+
 std::string XdgClassStore::typeOf(const std::string& progId) {
     return "application/x-" + lower(progId) + "-list";
 }
@@ -199,6 +248,8 @@ std::string XdgClassStore::appIconFile(const std::string& progId) const {
 }
 
 std::optional<std::string> XdgClassStore::readDefault(const std::string& key) {
+    if (!m_asked.empty() || !m_running.empty())
+        FinishRefresh();
     const std::vector<std::string> parts = splitKey(key);
     if (parts.size() == 1 && !parts[0].empty() && parts[0][0] == '.')
         return readExtension(parts[0]);
@@ -260,10 +311,8 @@ bool XdgClassStore::writePackage(const std::string& progId, const std::string& g
     xml += "  </mime-type>\n</mime-info>\n";
     if (!writeFile(packageFile(progId), xml))
         return false;
-    const bool refreshed = refreshCache("update-mime-database", m_dataHome + "/mime");
-    // GIO keeps the MIME database it has read; make it read the new one.
-    g_content_type_set_mime_dirs(nullptr);
-    return refreshed;
+    askRefresh("update-mime-database", m_dataHome + "/mime");
+    return true;
 }
 
 bool XdgClassStore::writeMimeApps(const std::string& type, const std::string& desktopId) {
@@ -342,8 +391,8 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
     if (!data || !writeFile(desktopFile(progId), std::string(data.get(), length)))
         return false;
     const bool icon = writeFile(appIconFile(progId), pngFromXpm(appIconXpm()));
-    const bool refreshed = refreshCache("update-desktop-database", m_dataHome + "/applications");
-    return icon && refreshed;
+    askRefresh("update-desktop-database", m_dataHome + "/applications");
+    return icon;
 }
 
 std::optional<std::string> XdgClassStore::readExtension(const std::string& extension) {

@@ -3,6 +3,7 @@
 #include "shell/core/ClassStore.h"
 
 #include <string>
+#include <vector>
 
 namespace zuvo {
 
@@ -22,11 +23,23 @@ namespace zuvo {
 //                           registry's form
 // Reads follow the XDG lookup order through GIO, so associations made
 // system-wide are seen too. The XDG variables are read once per process, on
-// first use. After each write the desktop's caches are refreshed with
-// update-mime-database and update-desktop-database where they exist.
+// first use. A write marks the desktop's caches for a refresh with
+// update-mime-database and update-desktop-database (where they exist); the
+// tools run in the background from StartRefresh, so that a first start does
+// not wait for them, and every read, FinishRefresh and the destructor wait
+// for them first.
 class XdgClassStore : public ClassStore {
 public:
     XdgClassStore();
+    ~XdgClassStore() override;
+    XdgClassStore(const XdgClassStore&) = delete;
+    XdgClassStore& operator=(const XdgClassStore&) = delete;
+
+    // Starts the refreshes that writes asked for, without waiting for them.
+    void StartRefresh();
+    // Starts what is left and waits until every refresh has ended; false when
+    // a tool failed.
+    bool FinishRefresh();
 
     std::optional<std::string> readDefault(const std::string& key) override;
     bool writeDefault(const std::string& key, const std::string& data) override;
@@ -56,8 +69,20 @@ private:
     std::optional<std::string> readIcon(const std::string& progId);
     std::optional<std::string> readCommand(const std::string& progId);
 
+    // A cache tool on a folder: asked for by a write, then running as pid.
+    struct Refresh {
+        std::string tool;
+        std::string folder;
+        int pid = 0;
+    };
+    void askRefresh(const char* tool, const std::string& folder);
+    void waitFor(Refresh& running);
+
     std::string m_dataHome;
     std::string m_configHome;
+    std::vector<Refresh> m_asked;
+    std::vector<Refresh> m_running;
+    bool m_refreshFailed = false;
 };
 
 } // namespace zuvo

@@ -45,6 +45,13 @@ int childMain(const std::string& action) {
         answer = RegisterListFiles(store, env("ZUVO_XDG_EXE")).succeeded
                      ? GetOpenCommand(store, "zvl", "")
                      : "failed";
+    } else if (action == "start-then-go") {
+        // The registration must come back while the cache tools still wait
+        // for the go file; the store then waits for them as the process ends.
+        const RegistrationResult r = RegisterListFiles(store, env("ZUVO_XDG_EXE"));
+        store.StartRefresh();
+        writeBytes(env("ZUVO_XDG_GO"), "");
+        answer = r.succeeded ? "registered" : "failed";
     } else if (action == "command") {
         answer = GetOpenCommand(store, "zvl", env("ZUVO_XDG_FILE"));
     } else if (action == "read") {
@@ -311,6 +318,33 @@ TEST_F(XdgClassStoreTest, RefusesKeysAndValuesItCannotStoreSafely) {
         EXPECT_EQ(r.out, "refused") << c.key << " = " << c.data;
     }
     EXPECT_TRUE(box.snapshot().empty());
+}
+
+// The desktop's cache tools take a while (most of a first start): the
+// registration does not wait for them, and they are complete when the
+// store's process ends.
+TEST_F(XdgClassStoreTest, TheCacheToolsRunAfterTheRegistrationAndEndBeforeTheProcess) {
+    const std::string tools = box.root() + "/waiting-tools";
+    stdfs::create_directories(tools);
+    for (const char* name : {"update-mime-database", "update-desktop-database"}) {
+        gchar* real = g_find_program_in_path(name);
+        ASSERT_NE(real, nullptr) << name;
+        // Each waits (at most 10 s) for the go file, then does its work.
+        writeBytes(tools + "/" + name,
+                   std::string("#!/bin/sh\nn=0\nwhile [ ! -e \"$ZUVO_XDG_GO\" ]; do\n") +
+                       "  n=$((n + 1)); [ $n -gt 1000 ] && exit 1; sleep 0.01\ndone\nexec " + real +
+                       " \"$@\"\n");
+        g_free(real);
+        stdfs::permissions(tools + "/" + name, stdfs::perms::owner_all);
+    }
+    box.setEnv("PATH", tools + ":" + std::getenv("PATH"));
+    const std::string exe = makeExe("opt");
+    const auto r =
+        box.start("start-then-go", {"ZUVO_XDG_EXE=" + exe, "ZUVO_XDG_GO=" + box.root() + "/go"});
+    EXPECT_EQ(r.out, "registered");
+    EXPECT_TRUE(stdfs::exists(box.data() + "/mime/mime.cache"));
+    EXPECT_TRUE(stdfs::exists(box.data() + "/applications/mimeinfo.cache"));
+    EXPECT_EQ(command(""), exe);
 }
 
 TEST_F(XdgClassStoreTest, MissingCacheToolsAreNoFailure) {
