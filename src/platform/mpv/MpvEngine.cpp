@@ -143,6 +143,10 @@ bool MpvEngine::start() {
         {names::kTerminal, names::kNo},
         {names::kOsdLevel, "0"},
         {names::kAudioFallbackToNull, names::kYes},
+        // What the sound server and the desktop's mixer show of the stream:
+        // Zuvo, and the medium's title rather than mpv's name.
+        {names::kAudioClientName, "Zuvo"},
+        {names::kTitle, "${media-title}"},
         {names::kKeepOpen, names::kNo},
         {names::kResumePlayback, names::kNo},
         {names::kSavePositionOnQuit, names::kNo},

@@ -5,7 +5,7 @@
 # skips both ways (the 5-second rule of Previous, the wrap at either end),
 # seeks, sets the volume, stops, opens a URI, pauses and resumes, and quits;
 # watches the signals.
-# Then a start without any session bus: Zuvo runs and launches no bus.
+# Also the name of the sound stream. Then a start without any session bus: Zuvo runs and launches no bus.
 #
 # Usage: mpris_e2e.sh /path/to/zuvo
 set -uo pipefail
@@ -65,6 +65,12 @@ title_is a || fail "play played $(pc metadata xesam:title)"
 wait_for 3 bash -c "[[ \$(playerctl --player=zuvo metadata mpris:length) == 80????? ]]" ||
     fail "length: $(pc metadata mpris:length)"
 wait_for 5 position_above 0.3 || fail "position does not move: $(pc position)"
+
+# The sound stream carries Zuvo's name and the medium's, never mpv's.
+streams=$(pactl list sink-inputs)
+[[ $streams == *'application.name = "Zuvo"'* && $streams == *'media.name = "a.mp4"'* ]] ||
+    fail "the sound stream: $(grep -E 'application.name|media.name' <<<"$streams")"
+[[ $streams != *mpv* ]] || fail "the stream names mpv: $(grep mpv <<<"$streams")"
 
 # Next and Previous, the wrap at either end.
 pc next
