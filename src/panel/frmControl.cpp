@@ -352,6 +352,12 @@ void frmControl::Load() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // 7. The volume bar from the device.
     initVolumeBar();
+    // Changes made elsewhere (the desktop's mixer) move the bar too.
+    QPointer<frmControl> self(this);
+    m_services.sound.WatchVolume([self](uint32_t word) {
+        if (self)
+            self->volumeFollowed(word);
+    });
     // 8. The player's options; this first touch makes the video window, hidden.
     m_screens->Player().SetShowTracker(isChecked("mnTracker"));
     m_screens->Player().SetMute(isChecked("mnMute"));
@@ -875,6 +881,9 @@ void frmControl::SetVolumeBar(float& top) {
     const float t = lblVolumeTop();
     const int v = BarScale::levelFromTop(t, VolumeFrameHeight);
     m_services.sound.SetVolume(BarScale::volumeWord(v));
+    m_written.emplace_back(v, std::chrono::steady_clock::now());
+    if (m_written.size() > 64)
+        m_written.pop_front();
     colourVolumeBar(v);
 }
 
@@ -904,6 +913,20 @@ void frmControl::initVolumeBar() {
         if (self)
             self->volumeArrived(word);
     });
+}
+
+void frmControl::volumeFollowed(uint32_t word) {
+    const int level = BarScale::levelFromWord(word);
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_written.empty() && now - m_written.front().second > std::chrono::seconds(1))
+        m_written.pop_front();
+    if (level == VolumeLevel())
+        return;
+    for (const auto& [written, at] : m_written)
+        if (written == level)
+            return; // an echo of the bar's own write
+    setVolumeTop(BarScale::topFromLevel(level, VolumeFrameHeight));
+    colourVolumeBar(VolumeLevel());
 }
 
 void frmControl::volumeArrived(uint32_t word) {

@@ -5,7 +5,9 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,6 +141,8 @@ private:
     bool associationMatches();
     void initVolumeBar();
     void volumeArrived(uint32_t word);
+    // The device's volume changed: the bar follows, and writes nothing.
+    void volumeFollowed(uint32_t word);
 
     // Editing.
     void cmdDel_Click();
@@ -194,6 +198,9 @@ private:
     bool m_loaded = false;
     // The bar has written the device's volume; a late answer leaves it alone.
     bool m_volumeSet = false;
+    // Levels the bar wrote in the last moments: the device reports each of
+    // them back, and a late one must not pull the bar off where it is now.
+    std::deque<std::pair<int, std::chrono::steady_clock::time_point>> m_written;
 
     QListView* m_list1 = nullptr;
     PlaylistModel* m_rows = nullptr;

@@ -139,6 +139,29 @@ TEST_F(Bars, AVolumeThatArrivesLateSetsTheBarUnlessTheUserWasFirst) {
     sound.answerReads();
 }
 
+TEST_F(Bars, TheVolumeBarFollowsTheDeviceWithoutWritingButNotItsOwnLateEchoes) {
+    sound.volume = 0xFF00FF00u;
+    load();
+    sound.writes.clear();
+    // Another program sets 0x4000 on both channels (level 64).
+    sound.changeExternally(0x40004000u);
+    EXPECT_EQ(panel->VolumeLevel(), 64);
+    EXPECT_EQ(volumeColour(), QColor(128, 255, 0));
+    EXPECT_TRUE(sound.writes.empty());
+
+    // A drag writes two levels; the device reports the first one back after
+    // the second was written: the bar stays where the user left it.
+    dragVolume(0, 128);
+    ASSERT_GE(sound.writes.size(), 2u);
+    const int now = panel->VolumeLevel();
+    sound.changeExternally(sound.writes.front());
+    EXPECT_EQ(panel->VolumeLevel(), now);
+    const size_t written = sound.writes.size();
+    sound.changeExternally(0x10001000u);
+    EXPECT_EQ(panel->VolumeLevel(), 16);
+    EXPECT_EQ(sound.writes.size(), written);
+}
+
 TEST_F(Bars, PositionPressesSeekInProportion) {
     load();
     FakeMediaPlayer& p = player();

@@ -1,6 +1,7 @@
 #include "platform/pulse/PulseSoundDevice.h"
 
 #include "platform/pulse/PulseVolumeMap.h"
+#include "platform/pulse/PulseVolumeWatch.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -284,6 +285,10 @@ void PulseSoundDevice::SetVolume(uint32_t volume) {
     d->toWrite = volume;
     d->wake();
     pa_threaded_mainloop_unlock(d->loop);
+}
+
+void PulseSoundDevice::WatchVolume(VolumeAnswer changed) {
+    m_watch = std::make_unique<PulseVolumeWatch>(std::move(changed));
 }
 
 } // namespace zuvo

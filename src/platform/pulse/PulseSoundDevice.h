@@ -7,6 +7,8 @@
 
 namespace zuvo {
 
+class PulseVolumeWatch;
+
 // The volume of the sound server's default sink, through libpulse. Its
 // calls are made from the thread that made it (the user-interface thread),
 // which needs a Qt event loop for the answers.
@@ -38,10 +40,13 @@ public:
 
     void RequestVolume(VolumeAnswer answer) override;
     void SetVolume(uint32_t volume) override;
+    // On a connection of its own (PulseVolumeWatch).
+    void WatchVolume(VolumeAnswer changed) override;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    std::unique_ptr<PulseVolumeWatch> m_watch;
 };
 
 } // namespace zuvo

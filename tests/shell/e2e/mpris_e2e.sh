@@ -104,6 +104,16 @@ pc volume 1
 wait_for 3 bash -c "pactl get-sink-volume @DEFAULT_SINK@ | grep -q 'front-left: 65281 /'" ||
     fail "volume 1 gave $(pactl get-sink-volume @DEFAULT_SINK@)"
 
+# A change made elsewhere moves the bar, and Volume with it: 25 % is
+# 0x4000, level 64.
+pactl set-sink-volume @DEFAULT_SINK@ 25%
+wait_for 2 bash -c "[[ \$(playerctl --player=zuvo volume) == 0.25098* ]]" ||
+    fail "the mixer's 25 % reads as $(pc volume)"
+# The bar only follows: nothing is written back.
+sleep 0.3
+pactl get-sink-volume @DEFAULT_SINK@ | grep -q 'front-left: 16384 /' ||
+    fail "the bar wrote back: $(pactl get-sink-volume @DEFAULT_SINK@)"
+
 # Stop closes the video window, as the panel's stop button does.
 pc stop
 wait_for 3 status_is Stopped || fail "stop: $(pc status)"

@@ -31,4 +31,10 @@ void FakeSoundDevice::SetVolume(uint32_t value) {
     writes.push_back(value);
 }
 
+void FakeSoundDevice::changeExternally(uint32_t value) {
+    volume = value;
+    for (const VolumeAnswer& watcher : watchers)
+        watcher(value);
+}
+
 } // namespace zuvo::test

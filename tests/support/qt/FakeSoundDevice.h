@@ -17,8 +17,12 @@ public:
     void RequestVolume(VolumeAnswer answer) override;
     void SetVolume(uint32_t value) override;
 
+    void WatchVolume(VolumeAnswer changed) override { watchers.push_back(std::move(changed)); }
+
     // Sets the volume as another program would, without recording a write.
     void setExternally(uint32_t value) { volume = value; }
+    // The same, and tells the watchers (at once).
+    void changeExternally(uint32_t value);
     // Answers the reads held while `holdReads` was on, with the current volume.
     void answerReads();
 
@@ -28,6 +32,7 @@ public:
     std::vector<uint32_t> writes; // every write while present, in order
     int reads = 0;                // RequestVolume calls, answered or not
     int refusedWrites = 0;        // SetVolume calls while no device answered
+    std::vector<VolumeAnswer> watchers;
 
 private:
     std::vector<VolumeAnswer> m_held;
