@@ -54,6 +54,17 @@ bool keyName(std::string_view line, std::string_view& name, std::string_view& va
     return true;
 }
 
+// The value as written, so that it reads back exactly: one with blanks at
+// either end, or already in a pair of quotes, goes in double quotes (a read
+// trims the blanks and then takes off one pair of quotes).
+std::string storedValue(std::string_view value) {
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (trim(value) == value && !quoted)
+        return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
 } // namespace
 
 bool IniFile::Load(const std::string& path) {
@@ -152,6 +163,11 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     if (key.find_first_of(std::string_view("\r\n\0=", 4)) != std::string_view::npos ||
         section.find_first_of(std::string_view("\r\n\0]", 4)) != std::string_view::npos)
         return false;
+    // A key line that begins with "[" may read as a section header.
+    if (trim(key).substr(0, 1) == "[")
+        return false;
+    const std::string stored = storedValue(value);
+    value = stored;
 
     auto endLine = [this](size_t i) {
         if (m_lines[i].eol.empty())

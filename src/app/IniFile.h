@@ -26,8 +26,11 @@ public:
     // The value of key in section, or fallback when either is missing.
     std::string Get(std::string_view section, std::string_view key,
                     std::string_view fallback) const;
-    // Sets key in section to value. A value holding CR, LF or NUL cannot be
-    // stored on one line and is refused (false, nothing changed).
+    // Sets key in section to value, so that Get gives it back exactly (in
+    // double quotes where it has blanks at either end or is itself quoted).
+    // What cannot be stored is refused (false, nothing changed): a value
+    // holding CR, LF or NUL, a key holding those or "=" or beginning with
+    // "[", a section name holding those or "]".
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
 private:

@@ -109,6 +109,27 @@ TEST(IniFile, RefusesValuesThatWouldBreakLines) {
     EXPECT_EQ(ini.Text(), "[Zuvo]\r\nListFolder=/old\r\n");
 }
 
+// Whatever is written reads back exactly: blanks at the ends of a value and
+// quotes around it survive, and a key that would read as a section header
+// is refused instead of breaking the section.
+TEST(IniFile, AWrittenValueReadsBackExactly) {
+    for (const std::string value : {"/music ", " lead", "\t", " ", "\"quoted\"", "'single'", "\"",
+                                    "a \"b\" c", "\" both \""}) {
+        SCOPED_TRACE(value);
+        IniFile ini = fromText("[Zuvo]\r\nListFolder=/old\r\n");
+        ASSERT_TRUE(ini.Set("Zuvo", "ListFolder", value));
+        ASSERT_TRUE(ini.Set("Zuvo", "LastList", value));
+        EXPECT_EQ(ini.Get("Zuvo", "ListFolder", "0"), value);
+        EXPECT_EQ(ini.Get("Zuvo", "LastList", "0"), value);
+        EXPECT_EQ(fromText(ini.Text()).Get("Zuvo", "LastList", "0"), value);
+    }
+    IniFile ini = fromText("[Zuvo]\r\nMute=True\r\n");
+    EXPECT_FALSE(ini.Set("Zuvo", "[x]", "v"));
+    EXPECT_FALSE(ini.Set("Zuvo", " [a", "b]"));
+    EXPECT_EQ(ini.Text(), "[Zuvo]\r\nMute=True\r\n");
+    EXPECT_EQ(ini.Get("Zuvo", "Mute", "0"), "True");
+}
+
 TEST(IniFile, CreatesTheFileAndSurvivesHugeInput) {
     TempDir dir;
     const std::string path = dir.file("sub/Zuvo.ini");
