@@ -9,8 +9,11 @@ namespace zuvo {
 namespace {
 
 constexpr std::string_view kOpenSuffix = " \"%1\"";
-// Stands for a file field code while the value is split into arguments.
-constexpr char kFileMark = '\x01';
+// While the value is split into arguments, kMark kMark stands for a file
+// field code and kMark kPlain for a kMark byte of the value itself, so that
+// any byte a path may hold survives.
+constexpr char kMark = '\x01';
+constexpr char kPlain = '\x02';
 
 bool needsQuotes(const std::string& arg) {
     return arg.empty() || arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
@@ -49,8 +52,10 @@ std::optional<std::string> openCommandFromExec(const std::string& exec) {
     // Field codes first, as launchers do, then the split into arguments.
     std::string marked;
     for (size_t i = 0; i < exec.size(); ++i) {
-        if (exec[i] == kFileMark)
-            return std::nullopt;
+        if (exec[i] == kMark) {
+            marked += {kMark, kPlain};
+            continue;
+        }
         if (exec[i] != '%') {
             marked += exec[i];
             continue;
@@ -65,7 +70,7 @@ std::optional<std::string> openCommandFromExec(const std::string& exec) {
         case 'F':
         case 'u':
         case 'U':
-            marked += kFileMark;
+            marked += {kMark, kMark};
             break;
         default: // %i %c %k and the deprecated codes add nothing here
             break;
@@ -76,25 +81,36 @@ std::optional<std::string> openCommandFromExec(const std::string& exec) {
     gint argc = 0;
     if (!g_shell_parse_argv(marked.c_str(), &argc, &argv, nullptr))
         return std::nullopt;
+    // The argument with its marks decoded; hasFile tells whether it held a
+    // file field code, which becomes "%1".
+    auto decode = [](const std::string& arg, bool& hasFile) {
+        std::string text;
+        hasFile = false;
+        for (size_t j = 0; j < arg.size(); ++j) {
+            if (arg[j] != kMark || j + 1 == arg.size()) {
+                text += arg[j];
+            } else if (arg[++j] == kMark) {
+                text += "%1";
+                hasFile = true;
+            } else {
+                text += kMark;
+            }
+        }
+        return text;
+    };
     std::string command;
     for (gint i = 0; i < argc; ++i) {
-        std::string arg = argv[i];
+        bool hasFile = false;
+        std::string text = decode(argv[i], hasFile);
         if (i == 0) {
-            if (arg.find(kFileMark) != std::string::npos)
+            if (hasFile)
                 break;
-            command = arg;
+            command = text;
             continue;
         }
-        if (arg.empty())
+        if (text.empty())
             continue;
-        std::string text;
-        for (char c : arg) {
-            if (c == kFileMark)
-                text += "%1";
-            else
-                text += c;
-        }
-        if (text.find(' ') != std::string::npos || arg.find(kFileMark) != std::string::npos)
+        if (text.find(' ') != std::string::npos || hasFile)
             text = "\"" + text + "\"";
         command += " " + text;
     }

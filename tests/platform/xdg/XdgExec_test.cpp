@@ -59,7 +59,8 @@ TEST(XdgExec, HostileProgramPathsRunExactlyThatProgramWithTheFile) {
     for (const std::string program :
          {"/opt/zuvo/zuvo", "/home/u/My Programs/zuvo", "/x/\"quoted\"/zuvo", "/x/$HOME/zuvo",
           "/x/`touch pwned`/zuvo", "/x/%f %u %%/zuvo", "/x/back\\slash/zuvo", "/x/a;b&c|d/zuvo",
-          "/x/line\nbreak/zuvo", "/x/'single'/zuvo"}) {
+          "/x/line\nbreak/zuvo", "/x/'single'/zuvo", "/x/tab\there/zuvo",
+          "/x/control\x01\x02\x01/zuvo"}) {
         const auto exec = execFromOpenCommand(program + " \"%1\"");
         ASSERT_TRUE(exec) << program;
         EXPECT_EQ(launch(*exec, file), (std::vector<std::string>{program, file})) << *exec;
