@@ -1,7 +1,11 @@
-// Feeds arbitrary bytes to the INI reader and writer: the text must come back
-// byte for byte, a value just written must read back, and the lines it did
-// not own must stay as they were.
+// Feeds arbitrary bytes to the INI reader and writer, with section names,
+// key names and values taken from the input too: the text must come back
+// byte for byte, a value written must read back exactly, a write that cannot
+// be stored must be refused and change nothing, the lines it did not own
+// must stay as they were, and every other key must keep its value.
 #include "app/IniFile.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,29 +30,68 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
+std::string trimmedLower(const std::string& s) {
+    const char* blanks = " \t\v\f\r";
+    const size_t b = s.find_first_not_of(blanks);
+    if (b == std::string::npos)
+        return {};
+    std::string t = s.substr(b, s.find_last_not_of(blanks) - b + 1);
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+bool holdsAny(const std::string& s, const char* chars, size_t n) {
+    return s.find_first_of(std::string(chars, n)) != std::string::npos;
+}
+
+// A name chosen from a few real ones or made of the input's bytes.
+std::string name(FuzzedDataProvider& in, const std::vector<std::string>& real) {
+    if (in.ConsumeBool())
+        return real[in.ConsumeIntegralInRange<size_t>(0, real.size() - 1)];
+    return in.ConsumeRandomLengthString(24);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 3)
-        return 0;
-    // The first bytes choose the section, the key and the value to write.
-    const std::string sections[] = {"Zuvo", "zuvo", "Other", "a b", ""};
-    const std::string keys[] = {"Mute", "MUTE", "ListFolder", "k", "x1"};
-    const std::string section = sections[data[0] % 5];
-    const std::string key = keys[data[1] % 5];
-    const std::string value = "v" + std::to_string(data[2]) + "/x y";
-    const std::string text(reinterpret_cast<const char*>(data) + 3, size - 3);
+    FuzzedDataProvider in(data, size);
+    const std::vector<std::string> sections = {"Zuvo", "zuvo", " Zuvo ", "Other", "a b"};
+    const std::vector<std::string> keys = {"Mute", "MUTE", "ListFolder", "LastList", "k"};
+    const std::string section = name(in, sections);
+    const std::string key = name(in, keys);
+    const std::string otherSection = name(in, sections);
+    const std::string otherKey = name(in, keys);
+    const std::string value = in.ConsumeRandomLengthString(64);
+    const std::string text = in.ConsumeRemainingBytesAsString();
 
     zuvo::IniFile ini;
     ini.SetText(text);
     if (ini.Text() != text)
         std::abort();
-    (void)ini.Get(section, key, "0");
+    const std::string otherBefore = ini.Get(otherSection, otherKey, "\x01missing");
 
-    if (!ini.Set(section, key, value))
+    // What no line can carry is refused, and the text stays.
+    // (A key line beginning with "[" could read as a section header.)
+    const bool storable = !holdsAny(value, "\r\n\0", 3) && !holdsAny(key, "\r\n\0=", 4) &&
+                          !holdsAny(section, "\r\n\0]", 4) && trimmedLower(key)[0] != '[';
+    const bool written = ini.Set(section, key, value);
+    if (!storable && written)
         std::abort();
-    if (ini.Get(section, key, "0") != value)
+    if (!written) {
+        if (ini.Text() != text)
+            std::abort();
+        return 0;
+    }
+    if (ini.Get(section, key, "\x01missing") != value)
         std::abort();
+    // Every other key keeps its value.
+    const bool sameKey = trimmedLower(section) == trimmedLower(otherSection) &&
+                         trimmedLower(key) == trimmedLower(otherKey);
+    if (!sameKey && ini.Get(otherSection, otherKey, "\x01missing") != otherBefore)
+        std::abort();
+
     // The lines it did not own stay: one line replaced, or one inserted, or
     // a section of two lines appended.
     const std::vector<std::string> oldLines = lines(text), newLines = lines(ini.Text());
