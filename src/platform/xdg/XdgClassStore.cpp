@@ -1,6 +1,7 @@
 #include "platform/xdg/XdgClassStore.h"
 
 #include "platform/xdg/XdgExec.h"
+#include "platform/xdg/XdgLaunchLink.h"
 #include "platform/xdg/ZuvoIcons.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -372,7 +373,20 @@ bool XdgClassStore::writeIcon(const std::string& progId, const std::string& icon
 }
 
 bool XdgClassStore::writeCommand(const std::string& progId, const std::string& command) {
-    const auto exec = execFromOpenCommand(command);
+    // A program whose path Exec= cannot hold is registered through a link.
+    std::string launched = command;
+    const std::string openSuffix = " \"%1\"";
+    if (command.size() > openSuffix.size() &&
+        command.compare(command.size() - openSuffix.size(), openSuffix.size(), openSuffix) == 0) {
+        const std::string program = command.substr(0, command.size() - openSuffix.size());
+        if (!execAcceptsPath(program)) {
+            const auto link = makeLaunchLink(m_dataHome, program);
+            if (!link)
+                return false;
+            launched = *link + openSuffix;
+        }
+    }
+    const auto exec = execFromOpenCommand(launched);
     if (!exec || !g_utf8_validate(exec->data(), static_cast<gssize>(exec->size()), nullptr))
         return false;
     GKeyFilePtr entry(g_key_file_new());
@@ -380,8 +394,8 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
     g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_TYPE,
                           G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
     g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_NAME, progId.c_str());
-    // The key file escapes backslashes and line breaks in the value.
-    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_EXEC, exec->c_str());
+    g_key_file_set_value(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_EXEC,
+                         escapeKeyFileValue(*exec).c_str());
     g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_ICON, lower(progId).c_str());
     g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE,
                           (typeOf(progId) + ";").c_str());
@@ -445,7 +459,16 @@ std::optional<std::string> XdgClassStore::readCommand(const std::string& progId)
     const char* exec = g_app_info_get_commandline(G_APP_INFO(app.ptr));
     if (!exec)
         return std::nullopt;
-    return openCommandFromExec(exec);
+    auto command = openCommandFromExec(exec);
+    // Registered through the link: the program is the one it points at.
+    const std::string openSuffix = " \"%1\"";
+    const std::string link = launchLinkPath(m_dataHome);
+    if (command && command->size() == link.size() + openSuffix.size() &&
+        command->compare(0, link.size(), link) == 0) {
+        if (const auto target = launchLinkTarget(m_dataHome, link))
+            return *target + command->substr(link.size());
+    }
+    return command;
 }
 
 } // namespace zuvo

@@ -198,6 +198,45 @@ TEST_F(XdgClassStoreTest, OpeningAListRunsTheRegisteredProgramWithTheFileAsItsOn
         EXPECT_NE(e.path().filename(), "pwned");
 }
 
+// Program paths that a desktop entry cannot hold as they are ("%", which
+// GIO refuses; bytes that are not UTF-8 and control characters, which a key
+// file or the validator refuse) register through a link with a clean name in
+// Zuvo's data folder; a tab is written as the key file's escape. Each time
+// the entry passes desktop-file-validate, opening a list runs the program
+// with the list as its one argument, and the next start writes nothing.
+TEST_F(XdgClassStoreTest, OddProgramPathsRegisterOnceInAFormTheDesktopAccepts) {
+    const std::string link = box.data() + "/zuvo/bin/zuvo";
+    const struct {
+        const char* folder;
+        bool throughLink;
+    } cases[] = {
+        {"50% off", true},     {"bytes \xff\xfe", true}, {"tab\there", false},
+        {"control\x01", true}, {"plain", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string exe = makeExe(c.folder);
+        stdfs::remove(record());
+        ASSERT_EQ(startWith(exe), "registered");
+        EXPECT_EQ(startWith(exe), "unchanged");
+        EXPECT_EQ(command(""), exe);
+        const std::string named = c.throughLink                         ? link
+                                  : exe.find('\t') != std::string::npos ? "\"" + exe + "\""
+                                                                        : exe;
+        EXPECT_EQ(keyOf(desktopEntry(), "Desktop Entry", "Exec"), named + " %f");
+        const auto valid = box.run({"desktop-file-validate", desktopEntry()});
+        EXPECT_EQ(valid.exitCode, 0) << valid.out;
+
+        const std::string list = box.root() + "/a list.zvl";
+        writeBytes(list, "/music/a.mp3\r\n");
+        ASSERT_EQ(box.run({"gio", "open", list}).exitCode, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stdfs::exists(record()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(readBytes(record()), (c.throughLink ? link : exe) + "\n1\n" + list + "\n");
+    }
+}
+
 TEST_F(XdgClassStoreTest, RegistersAgainWhenTheExecutableMovedOrTheTypeWasTaken) {
     const std::string first = makeExe("old place");
     const std::string moved = makeExe("new place");
