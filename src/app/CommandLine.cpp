@@ -76,7 +76,7 @@ std::string HelpText() {
            "  --version  print the version and exit\n"
            "  --         end of options: every later argument is a file\n"
            "\n"
-           "file: URIs are taken as local paths; other URLs are played as they stand.\n";
+           "file: URIs are taken as local paths; other URLs go into the list as they stand.\n";
 }
 
 std::string VersionText() {
