@@ -326,7 +326,7 @@ bool replaceFile(const std::string& pathIn, std::string_view data) {
     // Only a regular file is replaced: a folder, a device or a pipe (a list
     // linked to /dev/null, say) stays what it is.
     if (existed && !S_ISREG(old.st_mode)) {
-        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EEXIST;
         return false;
     }
     // A file that this user may not write stays as it is, as an in-place

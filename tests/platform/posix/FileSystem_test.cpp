@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -118,7 +119,9 @@ TEST(ReplaceFile, LeavesWhatIsNoRegularFileAlone) {
     std::filesystem::create_symlink(dir.file("fifo"), dir.file("link.zvl"));
     for (const char* name : {"fifo", "link.zvl"}) {
         SCOPED_TRACE(name);
+        errno = 0;
         EXPECT_FALSE(fs::replaceFile(dir.file(name), "/m/a.mp3\r\n"));
+        EXPECT_EQ(errno, EEXIST) << "told as something else of that name";
         struct stat st;
         ASSERT_EQ(::stat(dir.file("fifo").c_str(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
