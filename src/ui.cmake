@@ -82,3 +82,5 @@ target_compile_definitions(zuvo_ui PUBLIC
 install(FILES ${CMAKE_SOURCE_DIR}/doc/readme.htm DESTINATION ${ZUVO_HELP_INSTALL_DIR})
 # A copy beside the built executable, so help opens from the build folder too.
 configure_file(${CMAKE_SOURCE_DIR}/doc/readme.htm ${CMAKE_CURRENT_BINARY_DIR}/doc/readme.htm COPYONLY)
+
+include(${CMAKE_SOURCE_DIR}/resources/resources.cmake)

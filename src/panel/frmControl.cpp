@@ -15,7 +15,7 @@
 #include "panel/Twips.h"
 #include "platform/SoundDevice.h"
 #include "platform/qt/Fonts.h"
-#include "platform/xdg/ZuvoIcons.h"
+#include "platform/xdg/ZuvoShare.h"
 #include "playback/Transport.h"
 #include "playback/frmScreen.h"
 #include "playlist/PlaylistFiles.h"
@@ -98,7 +98,7 @@ frmControl::frmControl(AppState& state, PanelServices services)
     : QWidget(nullptr, Qt::Window), m_state(state), m_services(std::move(services)),
       m_seedSource(clockSeed) {
     setWindowTitle(QStringLiteral("Zuvo"));
-    setWindowIcon(QIcon(QPixmap(appIconXpm())));
+    setWindowIcon(appIcon());
     // The client area at design; the load handler gives the outer size.
     resize(2940 / TwipsPerPixel + 2 * kBorder, 4215 / TwipsPerPixel + 2 * kBorder);
     buildControls();

@@ -2,7 +2,7 @@
 
 #include "platform/xdg/XdgExec.h"
 #include "platform/xdg/XdgLaunchLink.h"
-#include "platform/xdg/ZuvoIcons.h"
+#include "platform/xdg/ZuvoShare.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -368,7 +368,7 @@ bool XdgClassStore::writeIcon(const std::string& progId, const std::string& icon
     if (index.size() > 4 ||
         !std::all_of(index.begin(), index.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
-    const std::string png = pngFromXpm(iconXpm(std::stoi(index)));
+    const std::string png = iconPng(std::stoi(index));
     return !png.empty() && writeFile(typeIconFile(progId), png);
 }
 
@@ -404,7 +404,7 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
     GChars data(g_key_file_to_data(entry.get(), &length, nullptr));
     if (!data || !writeFile(desktopFile(progId), std::string(data.get(), length)))
         return false;
-    const bool icon = writeFile(appIconFile(progId), pngFromXpm(appIconXpm()));
+    const bool icon = writeFile(appIconFile(progId), iconPng(0));
     askRefresh("update-desktop-database", m_dataHome + "/applications");
     return icon;
 }

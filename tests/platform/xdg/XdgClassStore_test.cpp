@@ -1,5 +1,4 @@
 #include "platform/xdg/XdgClassStore.h"
-#include "platform/xdg/ZuvoIcons.h"
 #include "shell/core/mdlRegist.h"
 
 #include "XdgSandbox.h"
@@ -149,10 +148,10 @@ TEST_F(XdgClassStoreTest, FirstStartRegistersSecondStartWritesNothing) {
     EXPECT_NE(package.find("<mime-type type=\"application/x-zuvo-list\">"), std::string::npos);
     EXPECT_NE(package.find("<glob pattern=\"*.zvl\"/>"), std::string::npos);
     EXPECT_NE(package.find("<comment>Zuvo List</comment>"), std::string::npos);
-    const std::vector<int> icon32x32x16 = {32, 32, 4, 3};
+    const std::vector<int> icon32x32palette = {32, 32, 8, 3};
     EXPECT_EQ(pngHeader(box.data() + "/icons/hicolor/32x32/mimetypes/application-x-zuvo-list.png"),
-              icon32x32x16);
-    EXPECT_EQ(pngHeader(box.data() + "/icons/hicolor/32x32/apps/zuvo.png"), icon32x32x16);
+              icon32x32palette);
+    EXPECT_EQ(pngHeader(box.data() + "/icons/hicolor/32x32/apps/zuvo.png"), icon32x32palette);
 
     // Read back in the registry's form.
     EXPECT_EQ(read(".ZVL"), "zuvo");

@@ -1,0 +1,82 @@
+#include "platform/xdg/ZuvoShare.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+
+// The resources live in a static library: nothing would link them in.
+static void initResources() {
+    Q_INIT_RESOURCE(zuvo_share);
+}
+
+namespace zuvo {
+
+namespace {
+
+// Once, before the first look at a resource.
+void needResources() {
+    static const bool done = (initResources(), true);
+    (void)done;
+}
+
+// The 16-colour palette of the association's pictures: the VGA colours,
+// with transparency in place of cyan, which the artwork does not use.
+const QList<QRgb>& sixteenColours() {
+    static const QList<QRgb> palette = {
+        qRgba(0, 0, 0, 0),      qRgb(0x00, 0x00, 0x00), qRgb(0x80, 0x00, 0x00),
+        qRgb(0x00, 0x80, 0x00), qRgb(0x80, 0x80, 0x00), qRgb(0x00, 0x00, 0x80),
+        qRgb(0x80, 0x00, 0x80), qRgb(0x00, 0x80, 0x80), qRgb(0xC0, 0xC0, 0xC0),
+        qRgb(0x80, 0x80, 0x80), qRgb(0xFF, 0x00, 0x00), qRgb(0x00, 0xFF, 0x00),
+        qRgb(0xFF, 0xFF, 0x00), qRgb(0x00, 0x00, 0xFF), qRgb(0xFF, 0x00, 0xFF),
+        qRgb(0xFF, 0xFF, 0xFF)};
+    return palette;
+}
+
+} // namespace
+
+QIcon appIcon() {
+    needResources();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size),
+                     QSize(size, size));
+    return icon;
+}
+
+std::string iconPng(int index) {
+    const char* path = index == 0   ? ":/icons/pixels/zuvo.png"
+                       : index == 1 ? ":/icons/pixels/application-x-zuvo-list.png"
+                                    : nullptr;
+    if (!path)
+        return {};
+    needResources();
+    const QImage drawn = QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
+    if (drawn.isNull())
+        return {};
+    // Each pixel takes the nearest colour, without dithering.
+    const QImage indexed =
+        drawn.convertToFormat(QImage::Format_Indexed8, sixteenColours(),
+                              Qt::ThresholdDither | Qt::ThresholdAlphaDither | Qt::AvoidDither);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!indexed.save(&buffer, "PNG"))
+        return {};
+    return bytes.toStdString();
+}
+
+} // namespace zuvo
+
+namespace zuvo {
+
+std::string installedDesktopEntry() {
+    needResources();
+    QFile file(QStringLiteral(":/applications/zuvo.desktop"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+} // namespace zuvo

@@ -1,0 +1,70 @@
+#include "platform/xdg/ZuvoShare.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace zuvo {
+namespace {
+
+QImage picture(int index) {
+    const std::string png = iconPng(index);
+    return QImage::fromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG")
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+int countOf(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+TEST(ZuvoShare, TheAssociationsPicturesAre32By32InAtMost16Colours) {
+    for (int index : {0, 1}) {
+        const std::string png = iconPng(index);
+        ASSERT_GT(png.size(), 8u) << index;
+        EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+        EXPECT_EQ(png[25], 3) << "a palette image";
+        const QImage image = picture(index);
+        ASSERT_EQ(image.size(), QSize(32, 32)) << index;
+        QSet<QRgb> colours;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                colours.insert(image.pixel(x, y));
+        EXPECT_LE(colours.size(), 16) << index;
+    }
+    EXPECT_EQ(iconPng(2), "");
+    EXPECT_EQ(iconPng(-1), "");
+}
+
+TEST(ZuvoShare, ThePicturesShowTheDesign) {
+    const QImage app = picture(0);
+    const QImage list = picture(1);
+    // The application icon: grey ground between the two strips; the list
+    // icon: a transparent ground where the upper strip leaves off.
+    EXPECT_EQ(app.pixel(16, 15), qRgb(0x80, 0x80, 0x80));
+    EXPECT_EQ(qAlpha(list.pixel(31, 0)), 0);
+    EXPECT_EQ(qAlpha(list.pixel(0, 31)), 0);
+    // The letters, in red, green and blue, on white frames in black strips.
+    for (const QImage& image : {app, list}) {
+        EXPECT_GT(countOf(image, qRgb(0xFF, 0, 0)), 10);
+        EXPECT_GT(countOf(image, qRgb(0, 0x80, 0)), 5);
+        EXPECT_GT(countOf(image, qRgb(0, 0, 0xFF)), 5);
+        EXPECT_GT(countOf(image, qRgb(0xFF, 0xFF, 0xFF)), 100);
+        EXPECT_GT(countOf(image, qRgb(0, 0, 0)), 100);
+    }
+}
+
+TEST(ZuvoShare, TheWindowIconComesInSeveralSizes) {
+    const QIcon icon = appIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_GE(icon.availableSizes().size(), 3);
+    EXPECT_EQ(icon.pixmap(QSize(32, 32)).size(), QSize(32, 32));
+}
+
+} // namespace
+} // namespace zuvo
