@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sys/wait.h>
@@ -154,6 +156,19 @@ std::optional<Package> readPackage(const std::string& path) {
     if (!ok)
         return std::nullopt;
     return state.package;
+}
+
+// The file that a program name without a folder runs, found as the desktop
+// finds it (PATH) and with its links resolved, as the running executable's
+// own path is; "" when there is none.
+std::string resolveProgram(const std::string& name) {
+    GChars found(g_find_program_in_path(name.c_str()));
+    if (!found)
+        return {};
+    char real[PATH_MAX];
+    if (!::realpath(found.get(), real))
+        return {};
+    return real;
 }
 
 std::string escapeXml(const std::string& text) {
@@ -467,6 +482,16 @@ std::optional<std::string> XdgClassStore::readCommand(const std::string& progId)
         command->compare(0, link.size(), link) == 0) {
         if (const auto target = launchLinkTarget(m_dataHome, link))
             return *target + command->substr(link.size());
+    }
+    // An entry that names its program without a folder (as an installed one
+    // does) runs the file that PATH finds: that file is the registered one.
+    const char* program = g_app_info_get_executable(G_APP_INFO(app.ptr));
+    if (command && program && !std::strchr(program, '/')) {
+        const std::string name = program;
+        const std::string path = resolveProgram(name);
+        if (!path.empty() && command->compare(0, name.size(), name) == 0 &&
+            (command->size() == name.size() || (*command)[name.size()] == ' '))
+            command->replace(0, name.size(), path);
     }
     return command;
 }

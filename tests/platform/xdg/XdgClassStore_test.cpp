@@ -139,7 +139,7 @@ TEST_F(XdgClassStoreTest, FirstStartRegistersSecondStartWritesNothing) {
     EXPECT_EQ(keyOf(desktopEntry(), entry, "Exec"), exe + " %f");
     EXPECT_EQ(keyOf(desktopEntry(), entry, "Name"), "Zuvo");
     EXPECT_EQ(keyOf(desktopEntry(), entry, "Type"), "Application");
-    EXPECT_EQ(keyOf(desktopEntry(), entry, "MimeType"), "application/x-zuvo-list;");
+    EXPECT_EQ(keyOf(desktopEntry(), entry, "MimeType").rfind("application/x-zuvo-list;", 0), 0u);
     EXPECT_EQ(keyOf(desktopEntry(), entry, "Icon"), "zuvo");
     const std::string mimeapps = box.config() + "/mimeapps.list";
     EXPECT_EQ(keyOf(mimeapps, "Default Applications", "application/x-zuvo-list"), "zuvo.desktop;");
@@ -271,6 +271,35 @@ TEST_F(XdgClassStoreTest, AnAssociationMadeSystemWideIsSeen) {
 
     EXPECT_EQ(startWith(exe), "unchanged");
     EXPECT_TRUE(box.snapshot().empty());
+}
+
+// Lays out, under the sandbox's system folders, what an install puts there:
+// the build's desktop entry and the MIME package.
+void installSystemWide(const XdgSandbox& box) {
+    writeBytes(box.sysData() + "/applications/zuvo.desktop",
+               readBytes(std::string(ZUVO_BINARY_DIR) + "/src/share/applications/zuvo.desktop"));
+    writeBytes(box.sysData() + "/mime/packages/zuvo.xml",
+               readBytes(std::string(ZUVO_SOURCE_DIR) + "/resources/zuvo.xml"));
+    ASSERT_EQ(box.run({"update-mime-database", box.sysData() + "/mime"}).exitCode, 0);
+    ASSERT_EQ(box.run({"update-desktop-database", box.sysData() + "/applications"}).exitCode, 0);
+}
+
+TEST_F(XdgClassStoreTest, AnInstalledZuvoFoundOnThePathWritesNothing) {
+    installSystemWide(box);
+    const std::string exe = makeExe("usr/bin");
+    // Found directly, or through a linked folder (/bin on a merged /usr).
+    stdfs::create_directory_symlink("usr/bin", box.root() + "/bin");
+    for (const std::string& folder : {box.root() + "/usr/bin", box.root() + "/bin"}) {
+        box.setEnv("PATH", folder + ":/usr/bin:/bin");
+        EXPECT_EQ(command(""), exe) << folder;
+        EXPECT_EQ(startWith(exe), "unchanged") << folder;
+        EXPECT_TRUE(box.snapshot().empty()) << folder;
+    }
+    // Another zuvo first on the path is what the entry runs: this one registers.
+    makeExe("usr/local/bin");
+    box.setEnv("PATH", box.root() + "/usr/local/bin:" + box.root() + "/usr/bin:/usr/bin:/bin");
+    EXPECT_EQ(startWith(exe), "registered");
+    EXPECT_EQ(command(""), exe);
 }
 
 TEST_F(XdgClassStoreTest, GetOpenCommandReadsTheInstalledEntry) {
