@@ -158,6 +158,32 @@ std::optional<Package> readPackage(const std::string& path) {
     return state.package;
 }
 
+// The desktop id of the entry that the install lays out.
+const char* const kInstalledId = "zuvo.desktop";
+
+// The program of an Exec= value: its first word, as it stands.
+std::string execProgram(const std::string& exec) {
+    return exec.substr(0, exec.find(' '));
+}
+
+// Puts program in place of the first word of every Exec= of the entry (the
+// main group and each action), so that all of them run this executable.
+void setPrograms(GKeyFile* entry, const std::string& program) {
+    gsize n = 0;
+    gchar** groups = g_key_file_get_groups(entry, &n);
+    for (gsize i = 0; i < n; ++i) {
+        gchar* raw = g_key_file_get_string(entry, groups[i], G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+        if (!raw)
+            continue;
+        const std::string exec = raw;
+        g_free(raw);
+        const std::string rest = exec.substr(execProgram(exec).size());
+        g_key_file_set_value(entry, groups[i], G_KEY_FILE_DESKTOP_KEY_EXEC,
+                             escapeKeyFileValue(program + rest).c_str());
+    }
+    g_strfreev(groups);
+}
+
 // The file that a program name without a folder runs, found as the desktop
 // finds it (PATH) and with its links resolved, as the running executable's
 // own path is; "" when there is none.
@@ -406,15 +432,27 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
         return false;
     GKeyFilePtr entry(g_key_file_new());
     const char* group = G_KEY_FILE_DESKTOP_GROUP;
-    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_TYPE,
-                          G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
-    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_NAME, progId.c_str());
+    const std::string id = lower(progId) + ".desktop";
+    const std::string installed = id == kInstalledId ? installedDesktopEntry() : std::string();
+    // Written under the installed entry's name, it shadows that entry: so it
+    // is that entry, with this executable in each of its commands.
+    if (!installed.empty() &&
+        g_key_file_load_from_data(
+            entry.get(), installed.data(), installed.size(),
+            GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), nullptr)) {
+        setPrograms(entry.get(), execProgram(*exec));
+    } else {
+        g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_TYPE,
+                              G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
+        g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_NAME, progId.c_str());
+        g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_ICON,
+                              lower(progId).c_str());
+        g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE,
+                              (typeOf(progId) + ";").c_str());
+        g_key_file_set_boolean(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
+    }
     g_key_file_set_value(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_EXEC,
                          escapeKeyFileValue(*exec).c_str());
-    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_ICON, lower(progId).c_str());
-    g_key_file_set_string(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE,
-                          (typeOf(progId) + ";").c_str());
-    g_key_file_set_boolean(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
     gsize length = 0;
     GChars data(g_key_file_to_data(entry.get(), &length, nullptr));
     if (!data || !writeFile(desktopFile(progId), std::string(data.get(), length)))

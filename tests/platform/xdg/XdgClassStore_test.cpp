@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace zuvo {
 namespace {
@@ -284,6 +285,27 @@ void installSystemWide(const XdgSandbox& box) {
     ASSERT_EQ(box.run({"update-desktop-database", box.sysData() + "/applications"}).exitCode, 0);
 }
 
+// Every key of every group of a desktop entry, translations included.
+std::map<std::string, std::string> entryKeys(const std::string& path) {
+    std::map<std::string, std::string> keys;
+    GKeyFile* file = g_key_file_new();
+    if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)) {
+        gchar** groups = g_key_file_get_groups(file, nullptr);
+        for (gchar** g = groups; *g; ++g) {
+            gchar** names = g_key_file_get_keys(file, *g, nullptr, nullptr);
+            for (gchar** k = names; *k; ++k) {
+                gchar* v = g_key_file_get_value(file, *g, *k, nullptr);
+                keys[std::string(*g) + "/" + *k] = v ? v : "";
+                g_free(v);
+            }
+            g_strfreev(names);
+        }
+        g_strfreev(groups);
+    }
+    g_key_file_free(file);
+    return keys;
+}
+
 TEST_F(XdgClassStoreTest, AnInstalledZuvoFoundOnThePathWritesNothing) {
     installSystemWide(box);
     const std::string exe = makeExe("usr/bin");
@@ -300,6 +322,24 @@ TEST_F(XdgClassStoreTest, AnInstalledZuvoFoundOnThePathWritesNothing) {
     box.setEnv("PATH", box.root() + "/usr/local/bin:" + box.root() + "/usr/bin:/usr/bin:/bin");
     EXPECT_EQ(startWith(exe), "registered");
     EXPECT_EQ(command(""), exe);
+}
+
+TEST_F(XdgClassStoreTest, AnEntryWrittenBesideTheInstalledOneSaysAllItSaysWithItsOwnExec) {
+    installSystemWide(box);
+    const std::string installed = box.sysData() + "/applications/zuvo.desktop";
+    // A portable copy elsewhere, with the installed one not on the path.
+    const std::string exe = makeExe("portable copy");
+    ASSERT_EQ(startWith(exe), "registered");
+
+    auto expected = entryKeys(installed);
+    ASSERT_GT(expected.size(), 8u);
+    auto written = entryKeys(desktopEntry());
+    EXPECT_EQ(written["Desktop Entry/Exec"], "\"" + exe + "\" %f");
+    expected.erase("Desktop Entry/Exec");
+    written.erase("Desktop Entry/Exec");
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(box.run({"desktop-file-validate", desktopEntry()}).out, "");
+    EXPECT_EQ(command("/l/a.zvl"), exe + " \"/l/a.zvl\"");
 }
 
 TEST_F(XdgClassStoreTest, GetOpenCommandReadsTheInstalledEntry) {
