@@ -1,12 +1,15 @@
 #include "app/AppState.h"
 #include "app/CommandLine.h"
+#include "app/Handover.h"
 #include "app/Startup.h"
 #include "panel/frmControl.h"
 #include "platform/dbus/SessionBus.h"
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvSurfaceFactory.h"
+#include "platform/posix/InstanceLink.h"
 #include "platform/pulse/PulseSoundDevice.h"
 #include "platform/qt/ExitSignals.h"
+#include "platform/qt/InstanceServer.h"
 #include "platform/qt/LostDisplay.h"
 #include "platform/qt/QtFolderBrowser.h"
 #include "platform/qt/QtMessageBox.h"
@@ -23,6 +26,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +63,27 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // One Zuvo per settings file: a later start hands its entries to the one
+    // that runs, and ends.
+    const zuvo::AppPaths paths = zuvo::AppPaths::Detect();
+    const std::string instanceSocket =
+        zuvo::InstanceSocketPath(paths.iniPath, std::getenv("XDG_RUNTIME_DIR"));
+    if (!instanceSocket.empty()) {
+        std::error_code noFolder;
+        const std::string folder = std::filesystem::current_path(noFolder).string();
+        zuvo::Handover handover{line.enqueue, folder, line.entries};
+        switch (zuvo::InstanceLink::ClaimOrHandOver(instanceSocket, zuvo::EncodeHandover(handover),
+                                                    5000)) {
+        case zuvo::InstanceLink::Claim::HandedOver:
+            return 0;
+        case zuvo::InstanceLink::Claim::NoAnswer:
+            std::fputs("zuvo: the Zuvo already running does not answer\n", stderr);
+            return 1;
+        case zuvo::InstanceLink::Claim::Instance:
+            break;
+        }
+    }
+
     // From here on a logout, a shutdown or Ctrl+C saves like the close label.
     zuvo::ExitSignals::Install();
 
@@ -73,7 +98,7 @@ int main(int argc, char** argv) {
     // libmpv refuses to start under a non-C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    zuvo::AppState state(zuvo::AppPaths::Detect());
+    zuvo::AppState state(paths);
     zuvo::PulseSoundDevice sound;
     zuvo::QtMessageBox messages;
     zuvo::QtFolderBrowser folders;
@@ -106,6 +131,12 @@ int main(int argc, char** argv) {
         if (panel)
             panel->CommitData();
     });
+    zuvo::InstanceServer instance([&](const zuvo::Handover& handover) {
+        if (panel)
+            panel->TakeHandover(handover.Resolved(), handover.enqueue);
+    });
+    if (!instanceSocket.empty())
+        instance.Listen(instanceSocket);
     zuvo::MainWithOptions(state, line, [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();

@@ -7,9 +7,7 @@
 
 namespace zuvo {
 
-namespace {
-
-bool isListFileArgument(const std::string& arg) {
+bool IsListFileArgument(const std::string& arg) {
     if (arg.size() < 3)
         return false;
     std::string tail = arg.substr(arg.size() - 3);
@@ -18,8 +16,6 @@ bool isListFileArgument(const std::string& arg) {
             c = static_cast<char>(c - 'a' + 'A');
     return tail == "ZVL";
 }
-
-} // namespace
 
 void Main(AppState& state, const std::vector<std::string>& args,
           const std::function<void()>& showPanel) {
@@ -32,7 +28,7 @@ void Main(AppState& state, const std::vector<std::string>& args,
         if (state.sLastList == "0")
             state.sLastList.clear();
         LoadList(state, state.sLastList);
-    } else if (isListFileArgument(args.front())) {
+    } else if (IsListFileArgument(args.front())) {
         const std::string path = fs::GetAbsolutePathName(args.front());
         state.sListFolder = fs::folderOf(path);
         std::string name = fs::nameOf(path);

@@ -11,6 +11,10 @@ namespace zuvo {
 
 class AppState;
 
+// A list file, as the command line tells one: its last three letters are
+// "ZVL" in any case.
+bool IsListFileArgument(const std::string& arg);
+
 // Start-up: settles the list folder, then restores the last list (no
 // arguments), loads a list file named first (its last three letters are
 // "ZVL" in any case), or takes the arguments as media files; then shows the

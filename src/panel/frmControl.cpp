@@ -14,10 +14,12 @@
 #include "panel/PlaylistModel.h"
 #include "panel/Twips.h"
 #include "platform/SoundDevice.h"
+#include "platform/posix/FileSystem.h"
 #include "platform/qt/Fonts.h"
 #include "platform/xdg/ZuvoShare.h"
 #include "playback/Transport.h"
 #include "playback/frmScreen.h"
+#include "playlist/ListFiles.h"
 #include "playlist/PlaylistFiles.h"
 #include "shell/FAbout.h"
 #include "shell/Help.h"
@@ -641,6 +643,29 @@ void frmControl::list1_OLEDragDrop(const QList<QUrl>& urls) {
         }
     }
     m_rows->append(added);
+}
+
+void frmControl::TakeHandover(const std::vector<std::string>& entries, bool enqueue) {
+    if (entries.empty()) {
+        Raise();
+        return;
+    }
+    if (!enqueue && IsListFileArgument(entries.front())) {
+        m_state.sListFolder = fs::folderOf(entries.front());
+        std::string name = fs::nameOf(entries.front());
+        LoadList(m_state, name);
+        ShowData();
+        return;
+    }
+    AppendFiles(entries, !enqueue);
+}
+
+void frmControl::Raise() {
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void frmControl::AppendFiles(const std::vector<std::string>& paths, bool play) {

@@ -116,6 +116,12 @@ public:
     // Appends entries as the command line does (made absolute, no existence
     // test); with play, the first of them is selected and Play pressed.
     void AppendFiles(const std::vector<std::string>& paths, bool play);
+    // The entries of a later start: media appended and the first played, or
+    // only appended (enqueue); a list file loaded as the load-list dialog
+    // loads one; none: the panel is shown and raised.
+    void TakeHandover(const std::vector<std::string>& entries, bool enqueue);
+    // Shows the panel, restored if minimised, above the other windows.
+    void Raise();
 
 signals:
     // The volume bar was set (by a press, a drag or SetVolumeLevel).

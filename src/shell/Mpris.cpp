@@ -140,11 +140,7 @@ void Mpris::refresh() {
 // --- org.mpris.MediaPlayer2
 
 void Mpris::Raise() {
-    if (m_panel.isMinimized())
-        m_panel.showNormal();
-    m_panel.show();
-    m_panel.raise();
-    m_panel.activateWindow();
+    m_panel.Raise();
 }
 
 void Mpris::Quit() {
@@ -160,7 +156,7 @@ void Mpris::Quit() {
                                                   QStringLiteral("org.freedesktop.DBus.Peer"),
                                                   QStringLiteral("Ping")),
                    QDBus::Block, 1000);
-        emit m_panel.lblEnd()->clicked();
+        m_panel.QuitApp();
     });
 }
 
