@@ -1,14 +1,22 @@
 #include "shell/MediaTypes.h"
 
+#include "platform/xdg/ZuvoShare.h"
+
+#include <QString>
+
 namespace zuvo {
 
 QStringList MediaTypes() {
-    return QStringLiteral("audio/mpeg;audio/mp4;audio/aac;audio/flac;audio/ogg;audio/x-vorbis+ogg;"
-                          "audio/opus;audio/x-wav;audio/x-ms-wma;audio/x-matroska;"
-                          "video/mp4;video/x-matroska;video/webm;video/x-msvideo;video/mpeg;"
-                          "video/quicktime;video/x-ms-wmv;video/ogg;video/x-flv;video/3gpp;"
-                          "application/x-zuvo-list")
-        .split(QLatin1Char(';'));
+    // The MimeType= of the desktop entry's main group, the one list of them.
+    const QString entry = QString::fromStdString(installedDesktopEntry());
+    bool main = false;
+    for (const QString& line : entry.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            main = line.trimmed() == QLatin1String("[Desktop Entry]");
+        else if (main && line.startsWith(QLatin1String("MimeType=")))
+            return line.mid(9).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return {};
 }
 
 } // namespace zuvo

@@ -47,7 +47,13 @@ wait_for 15 bash -c "playerctl -l 2>/dev/null | grep -qx zuvo" || fail "zuvo is 
 [[ $(prop org.mpris.MediaPlayer2 Identity) == *'"Zuvo"'* ]] || fail "Identity: $(prop org.mpris.MediaPlayer2 Identity)"
 [[ $(prop org.mpris.MediaPlayer2 DesktopEntry) == *'"zuvo"'* ]] || fail "DesktopEntry"
 [[ $(prop org.mpris.MediaPlayer2 SupportedUriSchemes) == *'"file"'* ]] || fail "SupportedUriSchemes"
-[[ $(prop org.mpris.MediaPlayer2 SupportedMimeTypes) == *'"video/mp4"'* ]] || fail "SupportedMimeTypes"
+# SupportedMimeTypes is the desktop entry's MimeType, as the build made it.
+entry=$(dirname "$ZUVO_BIN")/share/applications/zuvo.desktop
+if [[ -f $entry ]]; then
+    want=$(sed -n 's/^MimeType=//p' "$entry" | head -1 | tr ';' '\n' | sed '/^$/d')
+    got=$(prop org.mpris.MediaPlayer2 SupportedMimeTypes | sed -n 's/^ *string "\(.*\)"$/\1/p')
+    [[ -n $want && $got == "$want" ]] || fail "SupportedMimeTypes: $got"
+fi
 [[ $(prop org.mpris.MediaPlayer2 CanQuit) == *'boolean true'* ]] || fail "CanQuit"
 [[ $(prop org.mpris.MediaPlayer2 HasTrackList) == *'boolean false'* ]] || fail "HasTrackList"
 
