@@ -161,9 +161,18 @@ std::optional<Package> readPackage(const std::string& path) {
 // The desktop id of the entry that the install lays out.
 const char* const kInstalledId = "zuvo.desktop";
 
-// The program of an Exec= value: its first word, as it stands.
+// The program of an Exec= value: its first word, as it stands; a quoted
+// one (a path with spaces) up to its closing quote.
 std::string execProgram(const std::string& exec) {
-    return exec.substr(0, exec.find(' '));
+    if (exec.empty() || exec[0] != '"')
+        return exec.substr(0, exec.find(' '));
+    for (size_t i = 1; i < exec.size(); ++i) {
+        if (exec[i] == '\\')
+            ++i;
+        else if (exec[i] == '"')
+            return exec.substr(0, i + 1);
+    }
+    return exec;
 }
 
 // Puts program in place of the first word of every Exec= of the entry (the

@@ -335,8 +335,12 @@ TEST_F(XdgClassStoreTest, AnEntryWrittenBesideTheInstalledOneSaysAllItSaysWithIt
     ASSERT_GT(expected.size(), 8u);
     auto written = entryKeys(desktopEntry());
     EXPECT_EQ(written["Desktop Entry/Exec"], "\"" + exe + "\" %f");
-    expected.erase("Desktop Entry/Exec");
-    written.erase("Desktop Entry/Exec");
+    // Each action runs this executable too, a path with a space quoted.
+    EXPECT_EQ(written["Desktop Action Enqueue/Exec"], "\"" + exe + "\" --enqueue %U");
+    for (const char* key : {"Desktop Entry/Exec", "Desktop Action Enqueue/Exec"}) {
+        expected.erase(key);
+        written.erase(key);
+    }
     EXPECT_EQ(written, expected);
     EXPECT_EQ(box.run({"desktop-file-validate", desktopEntry()}).out, "");
     EXPECT_EQ(command("/l/a.zvl"), exe + " \"/l/a.zvl\"");
