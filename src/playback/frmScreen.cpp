@@ -126,6 +126,7 @@ void frmScreen::SetZOrder() {
 // the inner area grows or shrinks by it; the height then changes by the
 // metric, a pixel count taken as twips.
 void frmScreen::EnableCaption() {
+    noteFrame();
     const int left = Left(), top = Top(), width = Width(), height = Height();
     const Qt::WindowFlags topMost = windowFlags() & Qt::WindowStaysOnTopHint;
     const int n = smallCaptionHeight();
@@ -309,7 +310,7 @@ void frmScreen::removeKeyboardHook() {
 }
 
 // Window flags can only change by re-creating the native window, which hides
-// it; the place and the visibility are put back.
+// it; the inner area and the visibility are put back.
 void frmScreen::setFlagKeepingPlace(Qt::WindowType flag, bool on) {
     setFlagsKeepingPlace(on ? windowFlags() | flag : windowFlags() & ~flag);
 }
@@ -318,25 +319,27 @@ void frmScreen::setFlagsKeepingPlace(Qt::WindowFlags flags) {
     if (windowFlags() == flags)
         return;
     const bool wasVisible = isVisible();
-    const QPoint place = pos();
+    const QRect inner = geometry();
     setWindowFlags(flags);
-    move(place);
+    setGeometry(inner);
     if (wasVisible)
         show();
 }
 
 QMargins frmScreen::s_titledFrame;
 
-// The frame around the inner area. A window not shown yet has no frame from
-// the window manager; it is taken to get the one the last titled window had.
+// The frame around the inner area. A window without a title bar has none. A
+// titled window that has no frame from the window manager yet (not shown, or
+// just re-created by a change of its flags, when the toolkit still reports
+// the frame it had before) is taken to get the one the last titled window had.
 QMargins frmScreen::outerMargins() const {
+    if (windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
     const QRect f = frameGeometry();
     const QRect g = geometry();
     const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
                      f.bottom() - g.bottom());
-    if (!m.isNull() || windowFlags().testFlag(Qt::FramelessWindowHint))
-        return m;
-    return s_titledFrame;
+    return m.isNull() ? s_titledFrame : m;
 }
 
 void frmScreen::noteFrame() {
@@ -348,10 +351,10 @@ void frmScreen::noteFrame() {
 }
 
 int frmScreen::Left() const {
-    return pos().x() * kTwips;
+    return (geometry().x() - outerMargins().left()) * kTwips;
 }
 int frmScreen::Top() const {
-    return pos().y() * kTwips;
+    return (geometry().y() - outerMargins().top()) * kTwips;
 }
 int frmScreen::Width() const {
     const QMargins m = outerMargins();
@@ -369,33 +372,41 @@ int frmScreen::ScaleHeight() const {
 }
 
 void frmScreen::SetLeft(int twips) {
-    move(toPx(twips), pos().y());
+    placeOuter(toPx(twips), toPx(Top()), toPx(Width()), toPx(Height()));
 }
 void frmScreen::SetTop(int twips) {
-    move(pos().x(), toPx(twips));
+    placeOuter(toPx(Left()), toPx(twips), toPx(Width()), toPx(Height()));
 }
 void frmScreen::SetWidth(int twips) {
-    resizeOuter(toPx(twips), toPx(Height()));
+    placeOuter(toPx(Left()), toPx(Top()), toPx(twips), toPx(Height()));
 }
 void frmScreen::SetHeight(int twips) {
-    resizeOuter(toPx(Width()), toPx(twips));
+    placeOuter(toPx(Left()), toPx(Top()), toPx(Width()), toPx(twips));
 }
 
 void frmScreen::Move(int left, int top, int width, int height) {
-    move(toPx(left), toPx(top));
-    resizeOuter(toPx(width), toPx(height));
+    placeOuter(toPx(left), toPx(top), toPx(width), toPx(height));
 }
 
-// Sets the outer size; the inner area is what the frame leaves. A hidden
-// window gets no resize event until it is shown, so the layout runs here.
-void frmScreen::resizeOuter(int widthPx, int heightPx) {
+// Places the outer frame; the inner area is what the frame leaves. Where the
+// frame is known the inner area is set directly, since the toolkit's own
+// frame-inclusive moves use the frame it last saw, which a change of the
+// title bar makes stale; where no titled window has been seen yet, the
+// window manager is left to put the frame at the place. A hidden window gets
+// no resize event until it is shown, so the layout runs here.
+void frmScreen::placeOuter(int leftPx, int topPx, int widthPx, int heightPx) {
     const QMargins m = outerMargins();
-    const QSize inner(std::max(1, widthPx - m.left() - m.right()),
+    const QRect inner(leftPx + m.left(), topPx + m.top(),
+                      std::max(1, widthPx - m.left() - m.right()),
                       std::max(1, heightPx - m.top() - m.bottom()));
-    if (inner == size())
-        return;
-    resize(inner);
-    if (!isVisible())
+    const bool resized = inner.size() != size();
+    if (m.isNull() && !windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        move(inner.topLeft());
+        resize(inner.size());
+    } else if (inner != geometry()) {
+        setGeometry(inner);
+    }
+    if (resized && !isVisible())
         Resize();
 }
 

@@ -95,7 +95,7 @@ private:
     void noteFrame();
     void setFlagKeepingPlace(Qt::WindowType flag, bool on);
     void setFlagsKeepingPlace(Qt::WindowFlags flags);
-    void resizeOuter(int widthPx, int heightPx);
+    void placeOuter(int leftPx, int topPx, int widthPx, int heightPx);
     void movePlayer(int left, int top, int width, int height);
     void installKeyboardHook();
     void removeKeyboardHook();

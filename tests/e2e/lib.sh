@@ -50,7 +50,7 @@ e2e_start() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
     pid=$!
     E2E_PIDS+=("$pid")
-    wait_for 10 grep -q '[0-9]' "$T/display" || fail "no X server could be started"
+    wait_for 10 grep -qs '[0-9]' "$T/display" || fail "no X server could be started"
     export DISPLAY=":$(tr -dc 0-9 <"$T/display")"
     wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server does not answer"
 
@@ -144,3 +144,38 @@ at() {
     read -r x y w h < <(inner "$1")
     near "$x" "$2" && near "$y" "$3"
 }
+
+# Puts the panel at X,Y as a person would who moved it there.
+panel_to() {
+    xdotool windowmove "$PANEL" "$1" "$2"
+    wait_for 3 at "$PANEL" "$1" "$2" || fail "the panel did not go to $1,$2"
+}
+
+# Chooses the first item of the "！" label's menu (at 129, 3 px in the panel).
+option_first() {
+    local px py pw ph
+    read -r px py pw ph < <(inner "$PANEL")
+    xdotool mousemove $((px + 134)) $((py + 12)) click 1
+    wait_for 3 menu_up || fail "the option menu did not open"
+    xdotool key Down Return
+    wait_for 3 eval '! menu_up' || fail "the option menu did not close"
+}
+
+# A pop-up menu of zuvo's is open: a window of its class that the window
+# manager does not manage.
+menu_up() {
+    local id
+    for id in $(xdotool search --onlyvisible --class '^zuvo$' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+
+# outer_is WINDOWNAME X Y W H: the outer rectangle of the visible window of
+# that name, within a pixel.
+outer_is() {
+    local x y w h
+    read -r x y w h < <(outer "$(window "$1")")
+    near "$x" "$2" && near "$y" "$3" && near "$w" "$4" && near "$h" "$5"
+}
+outer_not() { [[ $(outer "$(window "$1")") != "$2" ]]; }

@@ -76,6 +76,39 @@ case_panel_place() {
     at "$PANEL" "$px" "$py" || fail "over full screen the panel moved from $px,$py to $(inner "$PANEL")"
 }
 
+# The title bar option off and on, ten times: Left, Top and Width stay, the
+# outer height changes by the caption metric taken as twips (a pixel or two),
+# and the window ends where it began.
+case_caption_cycles() {
+    e2e_zuvo "$ZUVO_BIN" "Caption=True"$'\r\n' "$T/media/red.mp4"
+    e2e_play_first
+    panel_to 900 100
+    local start off x y w h i
+    start=$(outer "$VIDEO")
+    echo "title bar on: $start (inner $(inner "$VIDEO"))"
+    option_first
+    wait_for 3 outer_not '^Screen' "$start"
+    sleep 0.3
+    off=$(outer "$(window '^Screen')")
+    echo "title bar off: $off (inner $(inner "$(window '^Screen')"))"
+    read -r x y w h <<<"$off"
+    read -r x0 y0 w0 h0 <<<"$start"
+    near "$x" "$x0" && near "$y" "$y0" && near "$w" "$w0" ||
+        fail "title bar off: the window went from $start to $off"
+    ((h - h0 <= 2 && h0 - h <= 2)) || fail "title bar off: the outer height went from $h0 to $h"
+    for i in $(seq 10); do
+        if ((i > 1)); then
+            option_first
+            wait_for 2 outer_is '^Screen' $off ||
+                fail "title bar off, cycle $i: $(outer "$(window '^Screen')"), not $off"
+        fi
+        option_first
+        wait_for 2 outer_is '^Screen' $start ||
+            fail "title bar on, cycle $i: $(outer "$(window '^Screen')"), not $start"
+    done
+    echo "after ten cycles: $(outer "$(window '^Screen')")"
+}
+
 e2e_start "$WM"
 e2e_clip red 30
 "case_$CASE"
