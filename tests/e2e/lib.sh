@@ -40,19 +40,38 @@ wait_for() {
     done
 }
 
-# e2e_start openbox|none: a private X server on a display it picks itself
-# (so no other test can take the same one), and the window manager asked for.
+# lock_of N: the process id in the lock of display N.
+lock_of() { tr -dc 0-9 <"/tmp/.X$1-lock" 2>/dev/null; }
+# settled N PID: the lock of display N names process PID, or PID has ended.
+settled() { ! kill -0 "$2" 2>/dev/null || [[ $(lock_of "$1") == "$2" ]]; }
+
+# e2e_start openbox|none: a private X server on the first free display from
+# 300 up (clear of the numbers the other X tests probe), and the window
+# manager asked for. A server that loses a race for its number exits at once,
+# before it touches the winner's sockets.
 e2e_start() {
-    local wm=$1 pid
+    local wm=$1 n pid=""
     if [[ $wm == openbox ]]; then
         command -v openbox >/dev/null || { echo "SKIP: openbox missing"; exit 77; }
     fi
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
-    pid=$!
+    for n in $(seq 300 399); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+        pid=$!
+        export DISPLAY=":$n"
+        # Ours only if the lock holds our server's process id (another may have
+        # taken the number) and the server answers.
+        wait_for 5 settled "$n" "$pid"
+        if kill -0 "$pid" 2>/dev/null && [[ $(lock_of "$n") == "$pid" ]] &&
+            wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+            break
+        fi
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        pid=""
+    done
+    [[ -n $pid ]] || fail "no X server could be started"
     E2E_PIDS+=("$pid")
-    wait_for 10 grep -qs '[0-9]' "$T/display" || fail "no X server could be started"
-    export DISPLAY=":$(tr -dc 0-9 <"$T/display")"
-    wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server does not answer"
 
     export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
     export XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
@@ -63,8 +82,8 @@ e2e_start() {
     if [[ $wm == openbox ]]; then
         openbox --sm-disable >"$T/openbox.log" 2>&1 &
         E2E_PIDS+=("$!")
-        wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-            fail "openbox did not start"
+        wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+            fail "openbox did not start on $DISPLAY: $(cat "$T/openbox.log")"
     fi
 }
 
