@@ -197,4 +197,13 @@ outer_is() {
     read -r x y w h < <(outer "$(window "$1")")
     near "$x" "$2" && near "$y" "$3" && near "$w" "$4" && near "$h" "$5"
 }
+# A video display covers the whole screen.
+fullscreen_up() {
+    local id x y w h
+    for id in $(xdotool search --onlyvisible --name '^Screen' 2>/dev/null); do
+        read -r x y w h < <(inner "$id")
+        ((x == 0 && y == 0 && w == 1280 && h == 800)) && return 0
+    done
+    return 1
+}
 outer_not() { [[ $(outer "$(window "$1")") != "$2" ]]; }

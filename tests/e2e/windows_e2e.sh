@@ -68,7 +68,8 @@ case_panel_place() {
     xdotool mousemove $((vx + 30)) $((vy + 30)) click --repeat 2 --delay 60 1
     wait_for 3 bash -c '! xdotool search --onlyvisible --name "^Zuvo\$" >/dev/null 2>&1' ||
         fail "the double click did not enter full screen"
-    sleep 0.5
+    wait_for 5 fullscreen_up || fail "no full-screen display"
+    sleep 0.5 # not a double click
     xdotool mousemove 1200 700 click 1
     wait_for 3 panel_up || fail "a click on the full-screen display did not show the panel"
     wait_for 2 at "$PANEL" "$px" "$py"
