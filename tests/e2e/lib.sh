@@ -41,7 +41,7 @@ wait_for() {
 }
 
 # lock_of N: the process id in the lock of display N.
-lock_of() { tr -dc 0-9 <"/tmp/.X$1-lock" 2>/dev/null; }
+lock_of() { { tr -dc 0-9 <"/tmp/.X$1-lock"; } 2>/dev/null; }
 # settled N PID: the lock of display N names process PID, or PID has ended.
 settled() { ! kill -0 "$2" 2>/dev/null || [[ $(lock_of "$1") == "$2" ]]; }
 
@@ -80,11 +80,24 @@ e2e_start() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
     if [[ $wm == openbox ]]; then
-        openbox --sm-disable >"$T/openbox.log" 2>&1 &
-        E2E_PIDS+=("$!")
-        wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+        # Now and then, on a loaded machine, openbox cannot open a display that
+        # has just answered; it is started again then.
+        local try ob
+        for try in 1 2 3; do
+            openbox --sm-disable >"$T/openbox.log" 2>&1 &
+            ob=$!
+            E2E_PIDS+=("$ob")
+            wait_for 10 eval '! kill -0 $ob 2>/dev/null || wm_announced'
+            kill -0 "$ob" 2>/dev/null && wm_announced && break
+        done
+        kill -0 "$ob" 2>/dev/null && wm_announced ||
             fail "openbox did not start on $DISPLAY: $(cat "$T/openbox.log")"
     fi
+}
+
+# A window manager has announced itself on the display.
+wm_announced() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # e2e_clip NAME SECONDS: a 320x240 video of one colour, without sound.
