@@ -34,6 +34,11 @@ if(X11_FOUND)
   add_executable(zuvo_wm_ping support/x11/zuvo_wm_ping.cpp)
   target_link_libraries(zuvo_wm_ping PRIVATE X11::X11)
 endif()
+# A session manager for the test of the session's end.
+if(X11_SM_FOUND AND X11_ICE_FOUND)
+  add_executable(zuvo_test_session support/x11/zuvo_test_session.cpp)
+  target_link_libraries(zuvo_test_session PRIVATE X11::SM X11::ICE)
+endif()
 
 # End to end: the real zuvo binary on its own X server (tests/playback/e2e).
 if(TARGET zuvo)
@@ -54,6 +59,14 @@ if(TARGET zuvo)
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/survive_e2e.sh $<TARGET_FILE:zuvo>
               $<TARGET_FILE:zuvo_wm_ping>)
     set_tests_properties(e2e.survive PROPERTIES LABELS e2e TIMEOUT 90 SKIP_RETURN_CODE 77 COST 900)
+  endif()
+  if(TARGET zuvo_test_session)
+    foreach(case end checkpoint)
+      add_test(NAME e2e.session.${case}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/session_e2e.sh $<TARGET_FILE:zuvo>
+                $<TARGET_FILE:zuvo_test_session> ${case})
+      set_tests_properties(e2e.session.${case} PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
+    endforeach()
   endif()
   add_test(NAME e2e.lost_display
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/lost_display_e2e.sh $<TARGET_FILE:zuvo> 2)
