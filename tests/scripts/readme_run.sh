@@ -54,18 +54,12 @@ ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=1" -c:a libmp3lame "
 ffmpeg -v error -y -f lavfi -i "color=c=red:size=160x120:rate=25:duration=1" \
     -c:v mpeg4 "$CLONE/clip.mkv" || fail "ffmpeg could not make clip.mkv"
 
-for n in $(seq 50 99); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    if wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null; then
-        sleep 0.3
-        kill -0 "$XVFB_PID" 2>/dev/null && break
-    fi
-    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
-done
-[[ -n $XVFB_PID ]] || fail "no X server could be started"
+# A private X server on a display it picks itself.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+XVFB_PID=$!
+wait_for 10 grep -q '[0-9]' "$T/display" || fail "no X server could be started"
+export DISPLAY=":$(tr -dc 0-9 <"$T/display")"
+wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server does not answer"
 
 # Nothing of the developer's desktop, and no sound server.
 export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
