@@ -3,6 +3,7 @@
 #include "app/Handover.h"
 #include "app/Startup.h"
 #include "panel/frmControl.h"
+#include "platform/dbus/ScreenSaverInhibit.h"
 #include "platform/dbus/SessionBus.h"
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvSurfaceFactory.h"
@@ -18,6 +19,7 @@
 #include "playback/MediaPlayer1.h"
 #include "shell/MediaTypes.h"
 #include "shell/Mpris.h"
+#include "shell/ScreenSaverGuard.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     zuvo::QtFolderBrowser folders;
     zuvo::QtShellOpener opener;
     zuvo::XdgClassStore classes;
+    std::unique_ptr<zuvo::ScreenSaverInhibit> screenSaver;
     zuvo::PanelServices services{sound,
                                  messages,
                                  folders,
@@ -115,7 +118,9 @@ int main(int argc, char** argv) {
                                      return std::make_unique<zuvo::MediaPlayer1>(
                                          engine, std::make_unique<zuvo::MpvSurfaceFactory>(engine));
                                  },
-                                 [&classes] {
+                                 [&classes, &screenSaver] {
+                                     if (screenSaver)
+                                         screenSaver->ReleaseNow();
                                      // A first start's desktop caches are
                                      // complete before the process ends.
                                      classes.FinishRefresh();
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<zuvo::frmControl> panel;
     std::unique_ptr<zuvo::Mpris> mpris;
+    std::unique_ptr<zuvo::ScreenSaverGuard> screenSaverGuard;
     // A lost display saves as the orderly exit does (files need no display)
     // and ends once, with a failure code.
     zuvo::LostDisplay::Install([&] {
@@ -144,8 +150,13 @@ int main(int argc, char** argv) {
         // panel is up, in the background.
         QTimer::singleShot(0, [&classes] { classes.StartRefresh(); });
         // Without a session bus Zuvo runs as it does everywhere else.
-        if (auto bus = zuvo::SessionBus::Connect())
+        if (auto bus = zuvo::SessionBus::Connect()) {
             mpris = std::make_unique<zuvo::Mpris>(state, *panel, *bus, zuvo::MediaTypes());
+            // While a video plays, the screen saver waits.
+            screenSaver = std::make_unique<zuvo::ScreenSaverInhibit>(*bus);
+            screenSaverGuard =
+                std::make_unique<zuvo::ScreenSaverGuard>(panel->screens(), *screenSaver);
+        }
     });
 
     // Every way out takes the orderly exit.

@@ -72,6 +72,8 @@ signals:
     void Click(int16_t Button, int16_t Shift, int x, int y);
     void DblClick(int16_t Button, int16_t Shift, int x, int y);
     void PlayStateChange(int32_t OldState, int32_t NewState);
+    // VideoSize changed (a medium with a picture, or none any more).
+    void VideoSizeChanged(QSize size);
     // The medium last opened cannot be played (missing, broken, a folder).
     void MediaFailed(const QString& path);
     // The component's own full-screen display was closed by the user (the

@@ -399,7 +399,14 @@ void MediaPlayer1::onDuration(double seconds) {
 }
 
 void MediaPlayer1::onVideoSize(QSize size) {
+    const bool changed = size != m_videoSize;
     m_videoSize = size;
+    if (changed) {
+        QPointer<MediaPlayer1> alive(this);
+        emit VideoSizeChanged(size);
+        if (!alive)
+            return;
+    }
     if (m_displaySize == NativeSize && m_autoSize)
         fitToVideo();
 }

@@ -42,6 +42,7 @@ void ScreenHolder::Unload() {
     // Unload may run inside one of the player's own signals, so the window and
     // its player go once control is back in the event loop.
     screen->deleteLater();
+    emit Unloaded();
 }
 
 void ScreenHolder::RestoreWndProc() {

@@ -36,6 +36,9 @@ public:
 signals:
     // A new window with a new player exists (its Load has run).
     void PlayerCreated(MediaPlayer* player);
+    // The window and its player were unloaded (they go from the event loop;
+    // Loaded() is false already).
+    void Unloaded();
 
 private:
     AppState& m_state;

@@ -57,6 +57,7 @@ Mpris::Mpris(AppState& state, frmControl& panel, QDBusConnection bus, QStringLis
     connect(selection, &QItemSelectionModel::selectionChanged, this, &Mpris::scheduleRefresh);
     connect(&m_panel, &frmControl::VolumeBarChanged, this, &Mpris::scheduleRefresh);
     connect(&m_panel.screens(), &ScreenHolder::PlayerCreated, this, &Mpris::watch);
+    connect(&m_panel.screens(), &ScreenHolder::Unloaded, this, &Mpris::scheduleRefresh);
     if (MediaPlayer* p = player())
         watch(p);
 
@@ -95,7 +96,6 @@ bool Mpris::hasMedium() const {
 
 void Mpris::watch(MediaPlayer* p) {
     connect(p, &MediaPlayer::PlayStateChange, this, &Mpris::scheduleRefresh);
-    connect(p, &QObject::destroyed, this, &Mpris::scheduleRefresh);
     scheduleRefresh();
 }
 

@@ -60,7 +60,11 @@ public:
     void setOnOpen(OnOpen behaviour) { m_onOpen = behaviour; }
     void setDuration(double seconds) { m_duration = seconds; }
     void setPosition(double seconds) { m_position = seconds; }
-    void setVideoSize(QSize size) { m_videoSize = size; }
+    // Sets the video size and emits VideoSizeChanged.
+    void setVideoSize(QSize size) {
+        m_videoSize = size;
+        emit VideoSizeChanged(size);
+    }
     // Sets the state without an event.
     void setPlayState(int32_t state) { m_state = state; }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+namespace zuvo {
+
+class MediaPlayer;
+class ScreenHolder;
+class ScreenSaverInhibit;
+
+// Keeps the screen saver off while a video plays: a medium with a picture
+// in the play state 2. Audio alone, a held medium, a stop and the end of
+// the list release it.
+class ScreenSaverGuard : public QObject {
+    Q_OBJECT
+public:
+    ScreenSaverGuard(ScreenHolder& screens, ScreenSaverInhibit& inhibit, QObject* parent = nullptr);
+
+private:
+    void watch(MediaPlayer* player);
+    void update();
+
+    ScreenHolder& m_screens;
+    ScreenSaverInhibit& m_inhibit;
+};
+
+} // namespace zuvo
