@@ -6,7 +6,8 @@ set -eu
 # python3 reads the benchmarks' recordings (bench/). qt6-wayland runs Zuvo
 # natively on Wayland; dbus-daemon, playerctl and weston serve the desktop tests.
 # librsvg2-bin renders the icons at build time; appstream, groff-base and file
-# check what an install lays out; git makes the fresh clone of the README test;
+# check what an install lays out, dpkg-dev makes the package; git makes the
+# fresh clone of the README test.
 # libsm-dev builds the session manager of the session tests.
 PACKAGES="cmake g++ make pkg-config git librsvg2-bin
 qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev
@@ -16,7 +17,7 @@ ffmpeg pulseaudio pulseaudio-utils xvfb xauth libsm-dev
 xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
 fonts-ipafont-gothic imagemagick xdotool x11-utils openbox
 qt6-wayland dbus-daemon playerctl weston
-appstream groff-base file
+appstream groff-base file dpkg-dev
 python3"
 
 missing=""
