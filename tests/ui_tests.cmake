@@ -54,6 +54,10 @@ if(TARGET zuvo)
   add_test(NAME e2e.instance
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/e2e/instance_e2e.sh $<TARGET_FILE:zuvo>)
   set_tests_properties(e2e.instance PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77 COST 500)
+  # A native Wayland client under a headless Weston.
+  add_test(NAME e2e.wayland
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/e2e/wayland_e2e.sh $<TARGET_FILE:zuvo>)
+  set_tests_properties(e2e.wayland PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77 COST 500)
   if(TARGET zuvo_wm_ping)
     add_test(NAME e2e.survive
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/survive_e2e.sh $<TARGET_FILE:zuvo>
