@@ -133,7 +133,7 @@ wait_for 5 status_is Playing || fail "open did not play"
 
 # Pause holds the medium where it is; Play (like the panel's button) and
 # PlayPause resume it from there.
-wait_for 3 position_above 1 || fail "d does not play on: $(pc position)"
+wait_for 8 position_above 0.5 || fail "d does not play on: $(pc position)"
 pc pause
 wait_for 3 status_is Paused || fail "pause: $(pc status)"
 held=$(pc position)

@@ -20,7 +20,7 @@ start_bus
 weston --backend=headless-backend.so --socket=zuvo-wl --idle-time=0 --no-config \
     >"$T/weston.log" 2>&1 &
 DESKTOP_PIDS+=("$!")
-wait_for 10 test -S "$XDG_RUNTIME_DIR/zuvo-wl" || fail "weston did not start"
+wait_for 10 test -S "$XDG_RUNTIME_DIR/zuvo-wl" || fail "weston did not start: $(tail -5 "$T/weston.log")"
 export WAYLAND_DISPLAY=zuvo-wl QT_QPA_PLATFORM=wayland
 
 clip a 2 red
@@ -34,7 +34,7 @@ DESKTOP_PIDS+=("$ZUVO_PID")
 pc() { playerctl --player=zuvo "$@" 2>/dev/null; }
 playing() { [[ $(pc metadata xesam:title) == "$1" && $(pc status) == Playing ]]; }
 
-wait_for 15 bash -c "playerctl -l 2>/dev/null | grep -qx zuvo" || fail "zuvo did not come up on Wayland"
+wait_for 15 bash -c "playerctl -l 2>/dev/null | grep -qx zuvo" || fail "zuvo did not come up on Wayland: $(grep -v wl_ "$T/wayland.log" | tail -5)"
 # The panel is an xdg toplevel titled Zuvo with a buffer committed.
 wait_for 5 grep -q 'xdg_toplevel@[0-9]*\.set_title("Zuvo")' "$T/wayland.log" ||
     fail "no Wayland toplevel for the panel"
