@@ -31,6 +31,9 @@ void Main(AppState& state, const std::vector<std::string>& args,
     } else if (IsListFileArgument(args.front())) {
         const std::string path = fs::GetAbsolutePathName(args.front());
         state.sListFolder = fs::folderOf(path);
+        // A list in the root folder: its folder is the root itself.
+        if (state.sListFolder.empty())
+            state.sListFolder = "/";
         std::string name = fs::nameOf(path);
         LoadList(state, name);
     } else {

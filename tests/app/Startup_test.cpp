@@ -96,6 +96,12 @@ TEST_F(Startup, ListFileArgumentInAnotherFolder) {
     EXPECT_EQ(GetIniString("Zuvo", "LastList", appFolder() + "/Zuvo.ini"), "party.ZVL");
 }
 
+TEST_F(Startup, ListFileArgumentInTheRootFolderMakesTheRootTheListFolder) {
+    // Not loaded or saved here: only the folder is looked at.
+    start({"/zuvo-test-no-such-list.zvl"});
+    EXPECT_EQ(state->sListFolder, "/");
+}
+
 TEST_F(Startup, RelativeListFileArgumentIsMadeAbsolute) {
     auto m = media({"r.mp3"});
     writeBytes(dir.file("rel/fuzvl"), m[0] + "\n");
