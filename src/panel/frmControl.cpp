@@ -12,6 +12,7 @@
 #include "panel/PanelArt.h"
 #include "panel/PanelButton.h"
 #include "panel/PlaylistModel.h"
+#include "panel/PlaylistView.h"
 #include "panel/Twips.h"
 #include "platform/SoundDevice.h"
 #include "platform/posix/FileSystem.h"
@@ -148,7 +149,7 @@ void frmControl::buildControls() {
     const QFont listFont = ZuvoFont(9, false);
 
     m_rows = new PlaylistModel(this);
-    m_list1 = new QListView(this);
+    m_list1 = new PlaylistView(this);
     m_list1->setObjectName(QStringLiteral("list1"));
     m_list1->setModel(m_rows);
     m_list1->setUniformItemSizes(true);

@@ -271,6 +271,24 @@ TEST_F(Editing, RightClickOnARowSelectsItAndOpensTheListMenu) {
     EXPECT_EQ(order(), "e0 e1 e2");
 }
 
+TEST_F(Editing, TheUserCanMoveTheSelectionButNeverClearIt) {
+    frmControl& p = withEntries(3);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    QWidget* vp = p.list1()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, rowPoint(1));
+    ASSERT_EQ(p.ListIndex(), 1);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(1));
+    EXPECT_EQ(p.ListIndex(), 1) << "Ctrl+click on the selected row";
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(p.ListIndex(), 1) << "Ctrl+Space on the selected row";
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(2));
+    EXPECT_EQ(p.ListIndex(), 2) << "Ctrl+click on another row moves the selection";
+    // "×" then deletes the selected entry, not the first.
+    p.cmdDel()->click();
+    EXPECT_EQ(order(), "e0 e1");
+}
+
 TEST_F(Editing, DoubleClickOnARowPlaysIt) {
     frmControl& p = withEntries(3);
     p.show();
