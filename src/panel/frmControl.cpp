@@ -140,9 +140,13 @@ void frmControl::place(QWidget* control, int left, int top, int width, int heigh
     control->setGeometry(twipRect(left, top, width, height));
 }
 
-void frmControl::placeAutoSize(QWidget* control, int left, int top) {
-    control->adjustSize();
-    control->move(kBorder + Twips::toPixels(left), kBorder + Twips::toPixels(top));
+// An auto-sized label grows to its text from its corner, but never shrinks
+// below its rectangle: with a narrow font the text alone would leave presses
+// on the rest of the rectangle to the window, which drags itself.
+void frmControl::placeAutoSize(QLabel* label, int left, int top, int width, int height) {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect table = twipRect(left, top, width, height);
+    label->setGeometry(table.united(QRect(table.topLeft(), label->sizeHint())));
 }
 
 void frmControl::buildControls() {
@@ -237,11 +241,11 @@ void frmControl::buildControls() {
         l->setPalette(lp);
     };
     label(m_lblCustom, "lblCustom", QStringLiteral("！"));
-    placeAutoSize(m_lblCustom, 1920, 30);
+    placeAutoSize(m_lblCustom, 1920, 30, 315, 285);
     label(m_lblHelp, "lblHelp", QStringLiteral("?"));
-    placeAutoSize(m_lblHelp, 2220, 30);
+    placeAutoSize(m_lblHelp, 2220, 30, 165, 285);
     label(m_lblMin, "lblMin", QStringLiteral("-"));
-    placeAutoSize(m_lblMin, 2460, 90);
+    placeAutoSize(m_lblMin, 2460, 90, 180, 195);
     label(m_lblEnd, "lblEnd", QStringLiteral("×"));
     place(m_lblEnd, 2640, 30, 315, 285);
     connect(m_lblCustom, &ClickLabel::clicked, this, &frmControl::lblCustom_Click);

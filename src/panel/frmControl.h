@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QListView;
 class QMenu;
 class QTimer;
@@ -141,7 +142,7 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      void (frmControl::*handler)(), bool checkable = false);
     void place(QWidget* control, int left, int top, int width, int height);
-    void placeAutoSize(QWidget* control, int left, int top);
+    void placeAutoSize(QLabel* label, int left, int top, int width, int height);
 
     // Part of the load handler.
     bool associationMatches();

@@ -285,6 +285,36 @@ TEST_F(Panel, LabelsPopUpTheirMenusAndMinimise) {
     EXPECT_EQ(exits, 0);
 }
 
+// Whatever the font makes of the text, a press anywhere in a label's
+// rectangle reaches the label, never the window behind it (which would drag).
+TEST_F(Panel, EachLabelTakesPressesOverItsWholeRectangle) {
+    frmControl& p = load();
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    const struct {
+        ClickLabel* label;
+        QRect place;
+    } cases[] = {
+        {p.lblCustom(), twips(1920, 30, 315, 285)},
+        {p.lblHelp(), twips(2220, 30, 165, 285)},
+        {p.lblMin(), twips(2460, 90, 180, 195)},
+        {p.lblEnd(), twips(2640, 30, 315, 285)},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.label->objectName().toStdString();
+        // The labels' rectangles touch; each is tried inside its neighbours'.
+        const QRect inner = c.place.adjusted(1, 0, -1, -1);
+        for (const QPoint at : {inner.topLeft(), inner.topRight(), inner.bottomLeft(),
+                                inner.bottomRight(), inner.center()})
+            EXPECT_EQ(p.childAt(at), c.label) << name << " at " << at.x() << "," << at.y();
+    }
+    // The far corner of "！" opens its menu.
+    const QPoint corner = p.lblCustom()->mapFromParent(twips(1920, 30, 315, 285).bottomRight());
+    QTest::mouseClick(p.lblCustom(), Qt::LeftButton, Qt::NoModifier, corner);
+    EXPECT_TRUE(p.mnPopupCustom()->isVisible());
+    p.mnPopupCustom()->hide();
+}
+
 TEST_F(Panel, DraggingTheBackgroundMovesTheWindowButControlsDoNot) {
     frmControl& p = load();
     p.move(100, 100);
