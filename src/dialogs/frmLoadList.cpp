@@ -133,14 +133,32 @@ void frmLoadList::ShowFiles() {
 
 void frmLoadList::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    fitToFrame();
     const int margin = kMarginTwips / 15;
     m_lstFile->setGeometry(margin, margin, width() - 2 * margin, height() - 2 * margin);
 }
 
 void frmLoadList::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The window manager adds the frame after mapping; fit the outer size then.
+    // The window manager adds the frame some time after mapping: the outer
+    // size is fitted again when the frame shows up, within a short while.
+    m_awaitingFrame = true;
     QTimer::singleShot(0, this, [this] { place(); });
+    QTimer::singleShot(2000, this, [this] { m_awaitingFrame = false; });
+}
+
+void frmLoadList::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    fitToFrame();
+}
+
+// Once the window manager's frame is known, the outer size is fitted to it,
+// once; later moves are the user's.
+void frmLoadList::fitToFrame() {
+    if (!m_awaitingFrame || frameGeometry() == geometry())
+        return;
+    m_awaitingFrame = false;
+    place();
 }
 
 void frmLoadList::lstFile_DblClick() {

@@ -36,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     frmLoadList(AppState& state, MessageBox& box, std::function<void()> showData, QWidget* owner);
@@ -43,6 +44,7 @@ private:
     void Form_Load();
     void ShowFiles();
     void place();
+    void fitToFrame();
     void lstFile_DblClick();
     void lstFile_KeyDown(int key);
 
@@ -51,6 +53,7 @@ private:
     std::function<void()> m_showData;
     QWidget* m_owner;
     QListWidget* m_lstFile = nullptr;
+    bool m_awaitingFrame = false;
 };
 
 } // namespace zuvo
