@@ -81,7 +81,7 @@ endif()
 # (tests/e2e): a few seconds each.
 if(TARGET zuvo)
   foreach(wm openbox none)
-    foreach(case video_drag panel_place caption_cycles)
+    foreach(case video_drag panel_place caption_cycles load_list)
       add_test(NAME e2e.windows.${wm}.${case}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_e2e.sh $<TARGET_FILE:zuvo> ${wm} ${case})
       set_tests_properties(e2e.windows.${wm}.${case} PROPERTIES

@@ -179,8 +179,11 @@ void frmLoadList::lstFile_KeyDown(int key) {
     if (key != Qt::Key_Delete)
         return;
     const QString name = m_lstFile->item(row)->text();
-    if (m_box.Show(this, name + QStringLiteral("を削除します。"), QString::fromLatin1(kTitle),
-                   MessageBox::Buttons::OkCancel) != MessageBox::Answer::Ok)
+    const MessageBox::Answer answer =
+        m_box.Show(this, name + QStringLiteral("を削除します。"), QString::fromLatin1(kTitle),
+                   MessageBox::Buttons::OkCancel);
+    takeFocusBack();
+    if (answer != MessageBox::Answer::Ok)
         return;
     const std::string path = m_state.sListFolder + "/" +
                              m_lstFile->item(row)->data(Qt::UserRole).toByteArray().toStdString();
@@ -189,11 +192,21 @@ void frmLoadList::lstFile_KeyDown(int key) {
         m_box.Show(this,
                    QStringLiteral("%1を削除できませんでした。\n%2").arg(name, FileErrorText(error)),
                    QString::fromLatin1(kTitle));
+        takeFocusBack();
         return;
     }
     delete m_lstFile->takeItem(row);
     m_lstFile->setCurrentRow(-1);
     m_lstFile->clearSelection();
+}
+
+// A closed message box leaves the keyboard to whichever window the window
+// manager picks, often the panel, where the next Delete would remove a
+// playlist entry; the dialog takes it back.
+void frmLoadList::takeFocusBack() {
+    raise();
+    activateWindow();
+    m_lstFile->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmLoadList::eventFilter(QObject* watched, QEvent* event) {

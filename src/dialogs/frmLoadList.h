@@ -47,6 +47,7 @@ private:
     void fitToFrame();
     void lstFile_DblClick();
     void lstFile_KeyDown(int key);
+    void takeFocusBack();
 
     AppState& m_state;
     MessageBox& m_box;

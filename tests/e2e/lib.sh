@@ -220,3 +220,10 @@ fullscreen_up() {
     return 1
 }
 outer_not() { [[ $(outer "$(window "$1")") != "$2" ]]; }
+
+# A message box of zuvo's is open: a second visible window named "Zuvo"
+# besides the panel.
+box_up() { (($(xdotool search --onlyvisible --name '^Zuvo$' 2>/dev/null | wc -l) > 1)); }
+
+# The keyboard focus is in the load-list dialog.
+dialog_has_focus() { [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) == リスト読込 ]]; }

@@ -110,6 +110,51 @@ case_caption_cycles() {
     echo "after ten cycles: $(outer "$(window '^Screen')")"
 }
 
+# The load-list dialog opens beside the panel at the panel's outer size,
+# whatever frame the window manager gives it. After the box that asks
+# whether to delete a list closes, the keyboard is the dialog's again: a
+# second Delete asks again, and never deletes the panel's selected entry.
+case_load_list() {
+    mkdir -p "$T/app/Lists"
+    printf '%s\r\n' "$T/media/red.mp4" >"$T/app/Lists/a.zvl"
+    e2e_zuvo "$ZUVO_BIN" "" "$T/media/red.mp4"
+    panel_to 100 100
+    local px py pw ph
+    read -r px py pw ph < <(inner "$PANEL")
+    # Select the panel's row, then open the dialog ("ファイル読込", the menu's
+    # seventh item).
+    xdotool mousemove $((px + 14)) $((py + 28)) click 1
+    xdotool mousemove $((px + 134)) $((py + 12)) click 1
+    wait_for 3 menu_up || fail "the option menu did not open"
+    xdotool key Down Down Down Down Down Down Down Return
+    wait_for 5 bash -c "xdotool search --onlyvisible --name '^リスト読込\$' >/dev/null 2>&1" ||
+        fail "the load-list dialog did not open"
+    local dialog
+    dialog=$(window '^リスト読込$')
+    local x y w h dx dy dw dh
+    read -r x y w h < <(outer "$PANEL")
+    wait_for 3 outer_is '^リスト読込$' $((x + w)) "$y" "$w" "$h"
+    read -r dx dy dw dh < <(outer "$dialog")
+    echo "panel $x $y $w $h, dialog $dx $dy $dw $dh (inner $(inner "$dialog"))"
+    outer_is '^リスト読込$' $((x + w)) "$y" "$w" "$h" ||
+        fail "the dialog is at $dx,$dy ${dw}x$dh outside, not beside the ${w}x$h panel"
+
+    local ix iy iw ih round
+    read -r ix iy iw ih < <(inner "$dialog")
+    xdotool mousemove $((ix + 20)) $((iy + 10)) click 1
+    for round in 1 2; do
+        xdotool key Delete
+        wait_for 3 box_up || fail "Delete ($round) asked nothing"
+        xdotool key Escape
+        wait_for 3 eval '! box_up' || fail "the box did not close"
+        wait_for 2 dialog_has_focus
+        dialog_has_focus || fail "after the box, the keyboard is at $(xdotool getwindowfocus getwindowname 2>&1)"
+    done
+    kill "$E2E_ZUVO_PID" && wait "$E2E_ZUVO_PID" 2>/dev/null
+    [[ -e $T/app/Lists/a.zvl ]] || fail "Cancel deleted the list"
+    grep -q red.mp4 "$T/app/Lists/default.zvl" || fail "the playlist lost its entry"
+}
+
 e2e_start "$WM"
 e2e_clip red 30
 "case_$CASE"
