@@ -72,6 +72,8 @@ signals:
     void Click(int16_t Button, int16_t Shift, int x, int y);
     void DblClick(int16_t Button, int16_t Shift, int x, int y);
     void PlayStateChange(int32_t OldState, int32_t NewState);
+    // A seek was made (by the position bar, Previous's restart, MPRIS).
+    void PositionSet(double seconds);
     // VideoSize changed (a medium with a picture, or none any more).
     void VideoSizeChanged(QSize size);
     // The medium last opened cannot be played (missing, broken, a folder).

@@ -416,14 +416,15 @@ void MediaPlayer1::onVideoSize(QSize size) {
 void MediaPlayer1::SetCurrentPosition(double seconds) {
     if (seconds < 0.0)
         seconds = 0.0;
-    // Only a medium that plays is sought. Before it starts, and between the
-    // end of one medium and the start of the next, a seek would reach the
-    // next one with a position meant for the old.
-    if (m_state != Playing || m_entryId == 0 || !m_started)
+    // Only a medium that plays (or is held) is sought. Before it starts, and
+    // between the end of one medium and the start of the next, a seek would
+    // reach the next one with a position meant for the old.
+    if ((m_state != Playing && m_state != Paused) || m_entryId == 0 || !m_started)
         return;
     m_position = seconds;
     m_engine->seek(seconds);
     updateTracker();
+    emit PositionSet(seconds);
 }
 
 void MediaPlayer1::SetMute(bool on) {

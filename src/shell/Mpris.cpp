@@ -96,6 +96,10 @@ bool Mpris::hasMedium() const {
 
 void Mpris::watch(MediaPlayer* p) {
     connect(p, &MediaPlayer::PlayStateChange, this, &Mpris::scheduleRefresh);
+    // Every seek, whoever made it.
+    connect(p, &MediaPlayer::PositionSet, this, [this](double seconds) {
+        emit m_player->Seeked(static_cast<qlonglong>(std::llround(seconds * kMicro)));
+    });
     scheduleRefresh();
 }
 
@@ -197,7 +201,6 @@ void Mpris::seekTo(double seconds) {
     if (!p)
         return;
     p->SetCurrentPosition(seconds);
-    emit m_player->Seeked(static_cast<qlonglong>(std::llround(seconds * kMicro)));
 }
 
 void Mpris::Seek(qlonglong offset) {

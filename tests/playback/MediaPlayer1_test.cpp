@@ -117,6 +117,14 @@ TEST_F(PlayerTest, PauseHoldsThePositionPlayResumesAndTheNextMediumIsNotHeld) {
     EXPECT_EQ(changes.back(), Change(1, 2));
     ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > held + 0.2; }));
 
+    // A held medium is sought and stays held there.
+    player.Pause();
+    player.SetCurrentPosition(0.1);
+    settle(300);
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Paused);
+    EXPECT_NEAR(player.CurrentPosition(), 0.1, 0.05);
+    player.Play();
+
     // mpv keeps its pause across files: a medium opened while one is held
     // must play all the same.
     player.Pause();

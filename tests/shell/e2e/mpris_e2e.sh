@@ -153,7 +153,8 @@ sleep 0.3
 grep -q 'string "PlaybackStatus"' "$T/signals.log" || fail "no PropertiesChanged for the status"
 grep -q 'string "Metadata"' "$T/signals.log" || fail "no PropertiesChanged for the metadata"
 grep -q 'string "Volume"' "$T/signals.log" || fail "no PropertiesChanged for the volume"
-(($(grep -c 'member=Seeked' "$T/signals.log") >= 2)) || fail "no Seeked after the seeks"
+# SetPosition, Previous's restart and Seek: each is a seek.
+(($(grep -c 'member=Seeked' "$T/signals.log") >= 3)) || fail "no Seeked after each seek"
 
 # Quit: the orderly exit, which saves the list.
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.zuvo /org/mpris/MediaPlayer2 \

@@ -65,6 +65,7 @@ void FakeMediaPlayer::ClearQueue() {
 void FakeMediaPlayer::SetCurrentPosition(double seconds) {
     record("CurrentPosition=" + number(seconds));
     m_position = seconds;
+    emit PositionSet(seconds);
 }
 
 void FakeMediaPlayer::SetDisplaySize(int32_t size) {
