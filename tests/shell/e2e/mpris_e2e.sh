@@ -95,9 +95,9 @@ wait_for 5 playing c || fail "previous from the first: $(pc metadata xesam:title
 pc next
 wait_for 5 playing a || fail "next from the last: $(pc metadata xesam:title)"
 # Seek by an offset.
-wait_for 3 position_above 0.2
+wait_for 5 position_above 0.2 || fail "a does not play on: $(pc position)"
 pc position 3+
-wait_for 3 position_above 3 || fail "Seek: $(pc position)"
+wait_for 5 position_above 3 || fail "Seek: $(pc position)"
 
 # Volume is the device's: 0.5 is level 128, 0x8000 on both channels.
 pc volume 0.5
