@@ -89,3 +89,11 @@ if(TARGET zuvo)
     endforeach()
   endforeach()
 endif()
+
+# The player soak: the real player under a seeded random driver, on its own
+# label. ZUVO_SOAK_SECONDS lengthens it (45 s by default), ZUVO_SOAK_SEED
+# replays a run.
+add_executable(zuvo_soak_tests soak/PlaybackSoak_test.cpp)
+target_link_libraries(zuvo_soak_tests PRIVATE zuvo_qt_test_support)
+add_test(NAME soak.playback COMMAND zuvo_soak_tests)
+set_tests_properties(soak.playback PROPERTIES LABELS soak TIMEOUT 900 COST 3000)
