@@ -6,6 +6,7 @@
 #include "support/qt/FakePanel.h"
 #include "support/qt/Media.h"
 #include "support/qt/MpvPlayer.h"
+#include "support/qt/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -138,7 +139,7 @@ TEST_F(PlaybackSoak, TheListNeverStandsStill) {
         pause.start();
         const int wait = 50 + pick(1450);
         while (pause.elapsed() < wait) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            runEventsFor(20);
             ASSERT_TRUE(holder.Loaded()) << "the video window closed: " << describe();
             ASSERT_TRUE(watch()) << "stalled for " << kStallMs << " ms: " << describe() << " (seed "
                                  << seed << ")";
