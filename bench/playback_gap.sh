@@ -10,9 +10,11 @@
 # apt-get when missing. Runs on a private X server and a private pulseaudio
 # with a null sink (bench/lib_x.sh); the desktop is never touched.
 #
-# Media, made with ffmpeg in a temp folder, three pairs of two same-format
-# files of 1 s each, all a steady 440 Hz tone at 44.1 kHz stereo:
+# Media, made with ffmpeg in a temp folder, four pairs of two same-format
+# files of 1 s each, a steady tone at 44.1 kHz stereo, 440 Hz but where said:
 #   tones   WAV, s16;
+#   pitch   WAV, s16, 440 Hz then 660 Hz (the two media told apart by ear
+#           in the recording);
 #   aac     MP4 clips, 320x240 H.264 at 25 fps + AAC (the AAC encoder pads
 #           each file to whole 1024-sample frames: mpv itself leaves some
 #           30 ms of silence between two such clips, 22 ms with no video);
@@ -50,6 +52,9 @@ M=$BX_T/media
 ffmpeg -v error -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=1" -ac 2 \
     -c:a pcm_s16le "$M/tone_a.wav"
 cp "$M/tone_a.wav" "$M/tone_b.wav"
+cp "$M/tone_a.wav" "$M/pitch_a.wav"
+ffmpeg -v error -f lavfi -i "sine=frequency=660:sample_rate=44100:duration=1" -ac 2 \
+    -c:a pcm_s16le "$M/pitch_b.wav"
 for c in a b; do
     ffmpeg -v error -f lavfi -i "testsrc2=size=320x240:rate=25:duration=1" \
         -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=1" \
@@ -129,9 +134,10 @@ median_first() { while read -r l; do first_gap "$l"; done <<<"$1" | bx_median; }
 
 declare -A med
 echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per player and pair"
-for pair in tones aac pcm; do
+for pair in tones pitch aac pcm; do
     case $pair in
     tones) a=tone_a.wav b=tone_b.wav vo=(--vo=null) ;;
+    pitch) a=pitch_a.wav b=pitch_b.wav vo=(--vo=null) ;;
     aac) a=clip_a.mp4 b=clip_b.mp4 vo=("${BX_MPV_GL[@]}") ;;
     pcm) a=clip_a.mkv b=clip_b.mkv vo=("${BX_MPV_GL[@]}") ;;
     esac

@@ -15,7 +15,8 @@
 # Media, made with ffmpeg in a temp folder: the clip of playback_cpu.sh
 # (testsrc2 1280x720 at 30 fps, H.264 veryfast + AAC, 20 s) and 29,999 empty
 # files; the 30,000-entry list is the clip then those files, as a .zvl list
-# file given to zuvo as its argument and as an .m3u playlist for mpv and VLC.
+# file given to zuvo as its argument and as an .m3u playlist for mpv and VLC;
+# the "30,000 clips" list names the clip 30,000 times (every entry a medium).
 #
 # The programs, all drawing the video on the X server's software GL and
 # sending the sound to the null sink:
@@ -50,6 +51,8 @@ mkdir -p "$M/many"
     seq -f "$M/many/entry %05g.mp3" 1 29999
 } >"$M/list.m3u"
 sed 's/$/\r/' "$M/list.m3u" >"$M/list.zvl"
+yes "$M/clip720.mp4" | head -n 30000 >"$M/same.m3u"
+sed 's/$/\r/' "$M/same.m3u" >"$M/same.zvl"
 chmod -R a+rX "$M"
 [[ $(wc -l <"$M/list.zvl") -eq 30000 ]] || bx_die "the list has not 30,000 entries"
 
@@ -79,11 +82,11 @@ sample() {
 SCREEN_SIZE=297x286
 run() {
     local prog=$1 kase=$2 target out pid=""
-    [[ $kase == list ]] && target=list || target=clip
+    [[ $kase == clip ]] && target=clip || target=$kase
     case $prog in
     zuvo)
-        if [[ $target == list ]]; then
-            bx_zuvo_start zuvo-mem "$M/list.zvl"
+        if [[ $target != clip ]]; then
+            bx_zuvo_start zuvo-mem "$M/$target.zvl"
         else
             bx_zuvo_start zuvo-mem "$M/clip720.mp4"
         fi
@@ -97,7 +100,7 @@ run() {
         ;;
     mpv)
         local args=("$M/clip720.mp4")
-        [[ $target == list ]] && args=(--playlist="$M/list.m3u")
+        [[ $target != clip ]] && args=(--playlist="$M/$target.m3u")
         bx_spawn pid "$BX_T/$prog.log" mpv --no-config --really-quiet "${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" \
             --no-keepaspect "${args[@]}"
         out=$(sample "$pid" mpv)
@@ -109,7 +112,7 @@ run() {
         local h=$BX_T/home-nobody
         bx_spawn pid "$BX_T/$prog.log" "${BX_AS_USER[@]}" env HOME="$h" XDG_CONFIG_HOME="$h/.config" \
             XDG_CACHE_HOME="$h/.cache" XDG_DATA_HOME="$h/.local/share" \
-            vlc "${intf[@]}" --no-dbus --no-media-library "$M/$([[ $target == list ]] && echo list.m3u || echo clip720.mp4)"
+            vlc "${intf[@]}" --no-dbus --no-media-library "$M/$([[ $target != clip ]] && echo "$target.m3u" || echo clip720.mp4)"
         out=$(sample "$pid" "$prog")
         bx_stop "$pid"
         ;;
@@ -122,7 +125,7 @@ run() {
 mb() { awk -v k="$1" 'BEGIN { if (k == "nan") print "nan"; else printf "%.1f", k / 1024 }'; }
 
 progs=(zuvo mpv vlc-dummy vlc-qt)
-cases=(clip list)
+cases=(clip list same)
 declare -A rss pss gl
 echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS rounds   sample ${SAMPLE_AT}s into the clip"
 for _ in $(seq "$RUNS"); do
@@ -145,7 +148,7 @@ for kase in "${cases[@]}"; do
         mr[$prog,$kase]=$(tr ' ' '\n' <<<"${rss[$prog,$kase]}" | grep -v -e '^$' -e nan | bx_median)
         mp[$prog,$kase]=$(tr ' ' '\n' <<<"${pss[$prog,$kase]}" | grep -v -e '^$' -e nan | bx_median)
         printf '%-10s %-14s %12s %12s  %-4s  %s\n' "$prog" \
-            "$([[ $kase == list ]] && echo "30,000 list" || echo "clip alone")" \
+            "$(case $kase in list) echo "30,000 list" ;; same) echo "30,000 clips" ;; *) echo "clip alone" ;; esac)" \
             "$(mb "${mr[$prog,$kase]}")" "$(mb "${mp[$prog,$kase]}")" "${gl[$prog,$kase]}" \
             "${rss[$prog,$kase]}"
     done
@@ -166,6 +169,7 @@ for kase in "${cases[@]}"; do
 done
 for prog in "${progs[@]}"; do
     echo "$prog: the 30,000-entry list adds" \
-        "$(awk -v a="${mr[$prog,list]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB RSS"
+        "$(awk -v a="${mr[$prog,list]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB RSS," \
+        "the 30,000 clips $(awk -v a="${mr[$prog,same]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB"
 done
 exit 0
