@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <clocale>
@@ -102,31 +104,52 @@ int main(int argc, char** argv) {
 
     zuvo::AppState state(paths);
     zuvo::PulseSoundDevice sound;
+    // The engine of the video window's player: its sound output is opened
+    // again when the sound server comes back after a restart.
+    std::weak_ptr<zuvo::MpvEngine> latestEngine;
+    sound.WatchServer([&latestEngine] {
+        if (auto engine = latestEngine.lock())
+            engine->reloadAudio();
+    });
     zuvo::QtMessageBox messages;
     zuvo::QtFolderBrowser folders;
     zuvo::QtShellOpener opener;
     zuvo::XdgClassStore classes;
     std::unique_ptr<zuvo::ScreenSaverInhibit> screenSaver;
-    zuvo::PanelServices services{sound,
-                                 messages,
-                                 folders,
-                                 opener,
-                                 classes,
-                                 [] {
-                                     auto engine = std::make_shared<zuvo::MpvEngine>(
-                                         zuvo::MpvEngine::Config{});
-                                     return std::make_unique<zuvo::MediaPlayer1>(
-                                         engine, std::make_unique<zuvo::MpvSurfaceFactory>(engine));
-                                 },
-                                 [&classes, &screenSaver] {
-                                     if (screenSaver)
-                                         screenSaver->ReleaseNow();
-                                     // A first start's desktop caches are
-                                     // complete before the process ends.
-                                     classes.FinishRefresh();
-                                     std::fflush(nullptr);
-                                     std::_Exit(0);
-                                 }};
+    zuvo::PanelServices services{
+        sound,
+        messages,
+        folders,
+        opener,
+        classes,
+        [&latestEngine, &sound] {
+            auto engine = std::make_shared<zuvo::MpvEngine>(zuvo::MpvEngine::Config{});
+            latestEngine = engine;
+            // Lost while the server answers (it came
+            // back before mpv gave up on the old one):
+            // open it again at once.
+            QObject::connect(engine.get(), &zuvo::MpvEngine::soundOutputLost, engine.get(),
+                             [&sound, e = engine.get(), last = QElapsedTimer()]() mutable {
+                                 // At most once in two seconds, should
+                                 // mpv fail to open it every time.
+                                 if (!sound.ServerAnswers() ||
+                                     (last.isValid() && last.elapsed() < 2000))
+                                     return;
+                                 last.start();
+                                 e->reloadAudio();
+                             });
+            return std::make_unique<zuvo::MediaPlayer1>(
+                engine, std::make_unique<zuvo::MpvSurfaceFactory>(engine));
+        },
+        [&classes, &screenSaver] {
+            if (screenSaver)
+                screenSaver->ReleaseNow();
+            // A first start's desktop caches are
+            // complete before the process ends.
+            classes.FinishRefresh();
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }};
 
     std::unique_ptr<zuvo::frmControl> panel;
     std::unique_ptr<zuvo::Mpris> mpris;

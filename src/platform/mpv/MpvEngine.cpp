@@ -27,6 +27,7 @@ enum Observed : uint64_t {
     kObsDwidth,
     kObsDheight,
     kObsMute,
+    kObsCurrentAo,
 };
 
 bool flagOf(const mpv_event_property& p) {
@@ -187,6 +188,7 @@ bool MpvEngine::start() {
     mpv_observe_property(h, kObsDwidth, names::kDwidth, MPV_FORMAT_INT64);
     mpv_observe_property(h, kObsDheight, names::kDheight, MPV_FORMAT_INT64);
     mpv_observe_property(h, kObsMute, names::kMute, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, kObsCurrentAo, names::kCurrentAo, MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(h, &MpvEngine::wakeup, this);
     applyMute();
     applyScaling();
@@ -274,6 +276,16 @@ void MpvEngine::handleProperty(const mpv_event& event) {
         emit videoSizeChanged(known ? QSize(int(m_width), int(m_height)) : QSize());
         break;
     }
+    case kObsCurrentAo: {
+        // mpv falls back to no sound when its output fails (the sound server
+        // went away), and stays there.
+        const char* ao = p->format == MPV_FORMAT_STRING && p->data
+                             ? *static_cast<const char* const*>(p->data)
+                             : nullptr;
+        if (ao && std::strcmp(ao, names::kAoNull) == 0 && m_config.audioOutput.empty())
+            emit soundOutputLost();
+        break;
+    }
     case kObsMute:
         emit muteChanged(flagOf(*p));
         break;
@@ -347,6 +359,13 @@ void MpvEngine::applyScaling() {
     // KeepAspect fills it as far as the proportions allow.
     setText(names::kKeepAspect, m_scaling == Scaling::Stretch ? names::kNo : names::kYes);
     setText(names::kVideoUnscaled, m_scaling == Scaling::Native ? names::kYes : names::kNo);
+}
+
+void MpvEngine::reloadAudio() {
+    if (!m_handle)
+        return; // a core that starts later opens its output then
+    const char* args[] = {names::kAoReload, nullptr};
+    mpv_command_async(m_handle, 0, args);
 }
 
 void MpvEngine::restoreVideo() {

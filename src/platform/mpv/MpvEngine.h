@@ -56,6 +56,9 @@ public:
     void setPause(bool on) override;
     void setMute(bool on) override;
     void setScaling(Scaling scaling) override;
+    // Opens the sound output again, where the medium plays: after the sound
+    // server came back, which mpv does not notice by itself.
+    void reloadAudio();
     // Selects the video track again after the video output was lost.
     void restoreVideo();
     // The X window the "gpu" output draws into. Until one is given, no video
@@ -77,6 +80,8 @@ signals:
     void idleChanged(bool on);
     void eofReachedChanged(bool on);
     void muteChanged(bool on);
+    // The sound output failed and mpv plays on without sound.
+    void soundOutputLost();
 
 private slots:
     void drain();

@@ -87,7 +87,9 @@ struct PulseSoundDevice::Impl {
     std::optional<uint32_t> toWrite;   // the latest value not yet sent
     std::optional<uint32_t> inFlight;  // the value sent and not yet confirmed
     bool querying = false;             // a question about the sink is on its way
-    QObject answerer;                  // lives on the caller's thread; answers run there
+    std::function<void()> onBack;      // told when the server answers again
+    bool connectedBefore = false;
+    QObject answerer; // lives on the caller's thread; answers run there
 
     // Called with the lock held, from the caller's thread.
     void wake() { api->defer_enable(kick, 1); }
@@ -105,10 +107,11 @@ struct PulseSoundDevice::Impl {
     }
 
     bool hasWork() const { return !readers.empty() || toWrite.has_value(); }
+    bool wantsConnection() const { return hasWork() || onBack; }
 
     // The one place that decides what to do next; runs on the loop's thread.
     void step() {
-        if (!hasWork())
+        if (!wantsConnection())
             return;
         if (ctx && !PA_CONTEXT_IS_GOOD(pa_context_get_state(ctx)))
             drop(); // a connection that failed, found outside its own callback
@@ -117,7 +120,7 @@ struct PulseSoundDevice::Impl {
                 connect();
             return;
         }
-        if (pa_context_get_state(ctx) != PA_CONTEXT_READY || querying || inFlight)
+        if (pa_context_get_state(ctx) != PA_CONTEXT_READY || querying || inFlight || !hasWork())
             return; // the state or the answer will call again
         // A write first, then the reads, so that a read sees the writes
         // before it; a read always asks the server anew.
@@ -161,14 +164,17 @@ struct PulseSoundDevice::Impl {
     }
 
     void armRetry() {
-        if (retryArmed || !hasWork())
+        if (retryArmed || !wantsConnection())
             return;
         struct timeval tv;
         pa_timeval_add(pa_gettimeofday(&tv),
                        static_cast<pa_usec_t>(retryDelay.count()) * PA_USEC_PER_MSEC);
         api->time_restart(retryTimer, &tv);
         retryArmed = true;
-        retryDelay = std::min(retryDelay * 2, timing.retryMax);
+        // Watched for its return, the server is tried often enough to hear of
+        // it soon.
+        const auto longest = onBack ? std::min(timing.retryMax, timing.watch) : timing.retryMax;
+        retryDelay = std::min(retryDelay * 2, longest);
     }
 
     static void onState(pa_context* c, void* user) {
@@ -176,6 +182,9 @@ struct PulseSoundDevice::Impl {
         switch (pa_context_get_state(c)) {
         case PA_CONTEXT_READY:
             self->retryDelay = self->timing.retry;
+            if (self->connectedBefore && self->onBack)
+                QMetaObject::invokeMethod(&self->answerer, self->onBack, Qt::QueuedConnection);
+            self->connectedBefore = true;
             self->step();
             break;
         case PA_CONTEXT_FAILED:
@@ -276,6 +285,24 @@ void PulseSoundDevice::RequestVolume(VolumeAnswer answer) {
     d->readers.push_back(std::move(answer));
     d->wake();
     pa_threaded_mainloop_unlock(d->loop);
+}
+
+void PulseSoundDevice::WatchServer(std::function<void()> back) {
+    if (!d)
+        return;
+    pa_threaded_mainloop_lock(d->loop);
+    d->onBack = std::move(back);
+    d->wake();
+    pa_threaded_mainloop_unlock(d->loop);
+}
+
+bool PulseSoundDevice::ServerAnswers() const {
+    if (!d)
+        return false;
+    pa_threaded_mainloop_lock(d->loop);
+    const bool up = d->ctx && pa_context_get_state(d->ctx) == PA_CONTEXT_READY;
+    pa_threaded_mainloop_unlock(d->loop);
+    return up;
 }
 
 void PulseSoundDevice::SetVolume(uint32_t volume) {

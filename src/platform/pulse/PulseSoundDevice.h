@@ -3,6 +3,7 @@
 #include "platform/SoundDevice.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace zuvo {
@@ -30,6 +31,7 @@ public:
         std::chrono::milliseconds retry{200};      // first retry after a lost connection
         std::chrono::milliseconds retryMax{3200};  // longest interval between retries
         std::chrono::milliseconds sinkFresh{1000}; // how long writes trust the last answer
+        std::chrono::milliseconds watch{500};      // longest interval while watched
     };
 
     PulseSoundDevice();
@@ -42,6 +44,12 @@ public:
     void SetVolume(uint32_t volume) override;
     // On a connection of its own (PulseVolumeWatch).
     void WatchVolume(VolumeAnswer changed) override;
+    // From now on keeps a connection to the server, and runs `back` on the
+    // calling thread (from its event loop) each time the server answers
+    // again after the connection was lost: after a restart of the server.
+    void WatchServer(std::function<void()> back);
+    // Whether the server answers now.
+    bool ServerAnswers() const;
 
 private:
     struct Impl;

@@ -237,5 +237,23 @@ TEST_F(PulseSoundDeviceTest, AValueSetWhileTheServerIsGoneIsWrittenWhenItComesBa
     EXPECT_TRUE(sinkReaches(server, 0x30003000));
 }
 
+// A watched server is told of each return after a loss, not of the first
+// connection, and soon enough for the player to reopen its sound in time.
+TEST_F(PulseSoundDeviceTest, AWatchedServerIsReportedBackAfterEachRestart) {
+    PulseSoundDevice device;
+    int back = 0;
+    device.WatchServer([&back] { ++back; });
+    ASSERT_TRUE(readVolume(device)); // connected
+    EXPECT_EQ(back, 0);
+    for (int round = 1; round <= 2; ++round) {
+        server.stop();
+        std::this_thread::sleep_for(700ms); // a few refused attempts
+        ASSERT_TRUE(server.start()) << server.log();
+        const auto start = Clock::now();
+        EXPECT_TRUE(waitUntil([&] { return back == round; }, 3000)) << round;
+        EXPECT_LT(Clock::now() - start, 1500ms) << round;
+    }
+}
+
 } // namespace
 } // namespace zuvo

@@ -30,6 +30,9 @@ round() {
         sleep 0.5
     fi
     kill -9 "$BX_XVFB_PID"
+    # A killed server leaves its lock and socket behind: they go, so that
+    # the display number is free again.
+    local display=${DISPLAY#:}
     local rc=0 end=$((SECONDS + 10))
     while kill -0 "$ZUVO_PID" 2>/dev/null && ((SECONDS < end)); do sleep 0.05; done
     if kill -0 "$ZUVO_PID" 2>/dev/null; then
@@ -51,6 +54,7 @@ round() {
     else
         echo "ok: $mode $n: exit code 1, list and settings saved"
     fi
+    rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
     bx_start_x
 }
 

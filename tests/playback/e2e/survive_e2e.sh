@@ -5,15 +5,19 @@
 # while a playing medium is stopped; through each, zuvo_wm_ping times the
 # panel's answers to the window manager's ping, which Qt gives from the
 # interface thread. After the server thaws, the volume set during the freeze
-# must reach it.
+# must reach it; after the server is killed and started again, the playing
+# medium's sound must come back.
 #
-# Usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING
+# Usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING [freeze|restart]
+# freeze (the default): the phases above. restart: the server is killed
+# mid-play and started again; the sound must come back within 2 s.
 # SURVIVE_PHASE_MS (default 1500): how long each phase is timed.
 # SURVIVE_LIMIT_MS (default 400): the slowest answer allowed; 0 reports only.
 set -uo pipefail
 
 ZUVO=${1:?usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING}
 PING=${2:?usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING}
+SCENARIO=${3:-freeze}
 PHASE_MS=${SURVIVE_PHASE_MS:-1500}
 LIMIT_MS=${SURVIVE_LIMIT_MS:-400}
 for tool in Xvfb xdotool ffmpeg pulseaudio pactl; do
@@ -50,6 +54,30 @@ ping_done() {
 ffmpeg -v error -y -f lavfi -i "color=c=green:size=320x240:rate=25:duration=30" \
     -f lavfi -i "sine=frequency=440:duration=30" -c:v libx264 -pix_fmt yuv420p -c:a aac \
     -shortest "$BX_T/media/tone.mp4" || bx_die "ffmpeg could not make the clip"
+
+if [[ $SCENARIO == restart ]]; then
+    bx_zuvo_start app "$BX_T/media/tone.mp4"
+    # The server is killed mid-play and started again: the playing medium's
+    # sound comes back by itself, within 2 s.
+    has_stream() { [[ -n $(pactl list short sink-inputs 2>/dev/null) ]]; }
+    bx_zuvo_play
+    bx_wait 10 has_stream || bx_die "no sound stream while playing"
+    sleep 1
+    kill -9 "$PULSE_PID"
+    wait "$PULSE_PID" 2>/dev/null
+    sleep 0.5
+    bx_start_pulse
+    PULSE_PID=${bx_pids[-1]}
+    back_ms=$(date +%s%3N)
+    if bx_wait 2 has_stream; then
+        echo "sound server restarted: the stream is back after $(($(date +%s%3N) - back_ms)) ms"
+    else
+        echo "FAIL: no sound stream within 2 s of the server's restart"
+        failed=1
+    fi
+    kill -0 "$ZUVO_PID" 2>/dev/null || { echo "FAIL: zuvo ended"; failed=1; }
+    exit "$failed"
+fi
 
 # A start against a frozen server.
 kill -STOP "$PULSE_PID"
