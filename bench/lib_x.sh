@@ -4,7 +4,7 @@
 #
 # A benchmark calls bx_init first. Everything it starts then lives in a temp
 # folder and is stopped at exit (normal end, error, Ctrl-C): a private X
-# server on a free display between 50 and 99, a private pulseaudio daemon
+# server on a display it picks itself, a private pulseaudio daemon
 # with a null sink, and HOME, the XDG folders and the runtime folder under
 # the temp folder. The developer's desktop and sound server are never used.
 #
@@ -119,25 +119,26 @@ bx_need_peers() {
 BX_AS_USER=()
 (($(id -u) == 0)) && BX_AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 
+# A private X server on a display number it picks itself (-displayfd), so
+# that no other program can take the same one and stale locks of killed
+# servers cost nothing.
 bx_start_x() {
-    local size=${1:-1280x800} n
-    for n in $(seq 50 99); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -ac -nolisten tcp >"$BX_T/xvfb.log" 2>&1 &
-        local pid=$!
-        # Another program may take the same number at the same moment: the
-        # server that loses the lock exits at once.
-        if bx_wait 5 test -e "/tmp/.X11-unix/X$n" && sleep 0.2 && kill -0 "$pid" 2>/dev/null &&
-            DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+    local size=${1:-1280x800} pid n
+    rm -f "$BX_T/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -ac -nolisten tcp 3>"$BX_T/display" >"$BX_T/xvfb.log" 2>&1 &
+    pid=$!
+    if bx_wait 10 grep -q '[0-9]' "$BX_T/display"; then
+        n=$(tr -dc 0-9 <"$BX_T/display")
+        if DISPLAY=":$n" bx_wait 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
             bx_pids+=("$pid")
             BX_XVFB_PID=$pid
             export DISPLAY=":$n"
             return 0
         fi
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    bx_die "no free X display between :50 and :99"
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    bx_die "no X server could be started: $(tail -3 "$BX_T/xvfb.log")"
 }
 
 bx_start_pulse() {

@@ -30,8 +30,7 @@ round() {
         sleep 0.5
     fi
     kill -9 "$BX_XVFB_PID"
-    # A killed server leaves its lock and socket behind: they go, so that
-    # the display number is free again.
+    # A killed server leaves its lock and socket behind.
     local display=${DISPLAY#:}
     local rc=0 end=$((SECONDS + 10))
     while kill -0 "$ZUVO_PID" 2>/dev/null && ((SECONDS < end)); do sleep 0.05; done
