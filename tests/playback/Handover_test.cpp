@@ -115,7 +115,7 @@ TEST_F(Handover, FreshListPlaysTheFirstEntryAndQueuesTheSecond) {
 struct Order {
     const char* name;
     std::function<void(Handover&)> script;
-    std::vector<double> seeks; // what reaches the engine
+    std::vector<double> seeks{}; // what reaches the engine
     bool loadedAfresh = false; // b is loaded again instead of taken over
 };
 
