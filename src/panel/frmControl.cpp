@@ -39,6 +39,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -128,6 +129,15 @@ frmControl::frmControl(AppState& state, PanelServices services)
     connect(m_rows, &QAbstractItemModel::rowsRemoved, transport, requeue);
     connect(m_rows, &QAbstractItemModel::modelReset, transport, requeue);
     connect(m_list1->selectionModel(), &QItemSelectionModel::currentChanged, transport, requeue);
+
+    // Without a mouse: F10 opens the option menu under its label, as it
+    // opens a menu bar elsewhere, and Ctrl+Q quits as the close label does.
+    auto* options = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(options, &QShortcut::activated, this, [this] {
+        m_mnPopupCustom->popup(m_lblCustom->mapToGlobal(m_lblCustom->rect().bottomLeft()));
+    });
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &frmControl::lblEnd_Click);
 }
 
 frmControl::~frmControl() {
@@ -620,6 +630,30 @@ bool frmControl::list1_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
+bool frmControl::list1_AccessKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    const int row = ListIndex();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // Plays the selected row as a double click on it does.
+        if (selectable(row))
+            m_transport->ListDblClick();
+        return true;
+    }
+    if ((key == Qt::Key_Menu && mods == Qt::NoModifier) ||
+        (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        // The list's menu for the selected row, opened at that row; like a
+        // right click beside the rows, nothing opens without one.
+        if (selectable(row)) {
+            const QModelIndex at = m_rows->index(row);
+            m_list1->scrollTo(at);
+            m_mnpopup->popup(
+                m_list1->viewport()->mapToGlobal(m_list1->visualRect(at).bottomLeft()));
+        }
+        return true;
+    }
+    return false;
+}
+
 void frmControl::list1_RightClick(const QPoint& at, const QPoint& global) {
     const QModelIndex hit = m_list1->indexAt(at);
     if (!hit.isValid() || !selectable(hit.row()))
@@ -824,7 +858,8 @@ void frmControl::paintEvent(QPaintEvent*) {
 bool frmControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        return list1_KeyDown(key->key(), key->modifiers());
+        return list1_AccessKey(key->key(), key->modifiers()) ||
+               list1_KeyDown(key->key(), key->modifiers());
     }
     if (watched != m_list1->viewport())
         return QWidget::eventFilter(watched, event);

@@ -161,6 +161,9 @@ private:
     void mnDel_Click();
     void mnDefAll_Click();
     bool list1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Keys beyond the editing keys: Enter plays the row, the Menu key and
+    // Shift+F10 open the list's menu.
+    bool list1_AccessKey(int key, Qt::KeyboardModifiers modifiers);
     void list1_RightClick(const QPoint& at, const QPoint& global);
     void list1_OLEDragDrop(const QList<QUrl>& urls);
 
