@@ -9,6 +9,7 @@
 #include "panel/BarScale.h"
 #include "panel/ClickLabel.h"
 #include "panel/DisplayName.h"
+#include "panel/PanelAccessibility.h"
 #include "panel/PanelArt.h"
 #include "panel/PanelButton.h"
 #include "panel/PlaylistModel.h"
@@ -107,6 +108,7 @@ frmControl::frmControl(AppState& state, PanelServices services)
     resize(2940 / TwipsPerPixel + 2 * kBorder, 4215 / TwipsPerPixel + 2 * kBorder);
     buildControls();
     buildMenus();
+    NamePanelControls(*this);
 
     m_screens = std::make_unique<ScreenHolder>(m_state, *this, m_services.playerFactory);
     m_transport = std::make_unique<Transport>(m_state, *this, *m_screens);
