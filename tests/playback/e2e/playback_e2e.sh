@@ -106,19 +106,27 @@ while ((SECONDS < end)) && ((${#seen[@]} < 3)); do
     if [[ $name == "Screen : "?* && ( ${#seen[@]} -eq 0 || ${seen[-1]} != "$name" ) ]]; then
         seen+=("$name")
         # While an entry plays its colour fills the video window.
+        # The first frame may take a moment on a loaded machine: look a few
+        # times while the entry plays (the clip lasts 2 s).
         if [[ $name == "Screen : red" || $name == "Screen : blue" ]]; then
-            sleep 0.5
-            eval "$(xdotool getwindowgeometry --shell "$w")"
-            pixel=$(import -window root -crop "1x1+$((X + WIDTH / 2))+$((Y + HEIGHT / 3))" \
-                -depth 8 txt:- 2>/dev/null | tail -1)
-            echo "$name: $pixel"
             want=${name#Screen : }
-            case $want in
-            red) [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+)\) ]] &&
-                ((BASH_REMATCH[1] > 180 && BASH_REMATCH[3] < 80)) || fail "no red video: $pixel" ;;
-            blue) [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+)\) ]] &&
-                ((BASH_REMATCH[3] > 180 && BASH_REMATCH[1] < 80)) || fail "no blue video: $pixel" ;;
-            esac
+            shown=""
+            for _ in 1 2 3 4 5 6 7 8 9 10; do
+                sleep 0.15
+                eval "$(xdotool getwindowgeometry --shell "$w")"
+                pixel=$(import -window root -crop "1x1+$((X + WIDTH / 2))+$((Y + HEIGHT / 3))" \
+                    -depth 8 txt:- 2>/dev/null | tail -1)
+                if [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+)\) ]]; then
+                    r=${BASH_REMATCH[1]} b=${BASH_REMATCH[3]}
+                    case $want in
+                    red) ((r > 180 && b < 80)) && shown=yes ;;
+                    blue) ((b > 180 && r < 80)) && shown=yes ;;
+                    esac
+                fi
+                [[ -n $shown ]] && break
+            done
+            echo "$name: $pixel"
+            [[ -n $shown ]] || fail "no $want video: $pixel"
         fi
     fi
     sleep 0.1
