@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QPolygon>
+#include <QPointF>
+#include <QtMath>
 
 #include <cstdint>
 #include <functional>
@@ -14,19 +15,36 @@ namespace {
 
 const QColor kButtonFace(192, 192, 192);
 
-QPixmap buttonPicture(const std::function<void(QPainter&)>& draw) {
-    QPixmap pm(21, 17);
+// A pixmap of a logical size, drawn at a device pixel ratio; the painter
+// works in logical pixels.
+QPixmap canvas(int width, int height, qreal ratio) {
+    QPixmap pm(QSize(qCeil(width * ratio), qCeil(height * ratio)));
+    pm.setDevicePixelRatio(ratio);
+    return pm;
+}
+
+QPixmap buttonPicture(qreal ratio, const std::function<void(QPainter&)>& draw) {
+    QPixmap pm = canvas(21, 17, ratio);
     pm.fill(kButtonFace);
     QPainter p(&pm);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
+    p.setRenderHint(QPainter::Antialiasing, ratio != 1.0);
     draw(p);
     return pm;
 }
 
-// A triangle pointing left or right, its flat side at x, 5 px wide, 9 high,
-// centred on the picture's middle row.
+// A triangle pointing left or right, its flat side at column x, 5 px wide,
+// 9 high, centred on the picture's middle row: column by column at ratio 1,
+// as a smooth polygon over the same pixels above it.
 void triangle(QPainter& p, int x, bool right) {
+    if (p.device()->devicePixelRatioF() != 1.0) {
+        const qreal flat = right ? x : x + 1;
+        const qreal tip = right ? x + 5 : x - 4;
+        const QPointF corners[] = {{flat, 4.0}, {tip, 8.5}, {flat, 13.0}};
+        p.drawPolygon(corners, 3);
+        return;
+    }
     for (int k = 0; k < 5; ++k) {
         const int half = 4 - k;
         const int col = right ? x + k : x - k;
@@ -36,7 +54,9 @@ void triangle(QPainter& p, int x, bool right) {
 
 } // namespace
 
-QPixmap PanelArt::background() {
+QPixmap PanelArt::background(qreal ratio) {
+    // The grain stays one logical pixel at every ratio; the logo is drawn at
+    // the full resolution.
     QImage img(196, 281, QImage::Format_RGB32);
     // A fixed generator, so the texture is the same at every start.
     uint32_t seed = 0x2545F491u;
@@ -50,7 +70,9 @@ QPixmap PanelArt::background() {
                            qBound(0, 196 + grain - shade / 2, 255));
         }
     }
-    QPainter p(&img);
+    QPixmap out = canvas(img.width(), img.height(), ratio);
+    QPainter p(&out);
+    p.drawImage(QRect(0, 0, img.width(), img.height()), img);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont logo(QStringLiteral("DejaVu Sans"));
     logo.setPixelSize(12);
@@ -61,23 +83,23 @@ QPixmap PanelArt::background() {
     p.drawText(QPoint(6, 15), QStringLiteral("Zuvo"));
     p.setPen(QColor(235, 230, 255));
     p.drawText(QPoint(5, 14), QStringLiteral("Zuvo"));
-    return QPixmap::fromImage(img);
+    return out;
 }
 
-QPixmap PanelArt::reversePicture() {
-    return buttonPicture([](QPainter& p) {
+QPixmap PanelArt::reversePicture(qreal ratio) {
+    return buttonPicture(ratio, [](QPainter& p) {
         p.drawRect(4, 4, 2, 9);
         triangle(p, 11, false);
         triangle(p, 16, false);
     });
 }
 
-QPixmap PanelArt::playPicture() {
-    return buttonPicture([](QPainter& p) { triangle(p, 8, true); });
+QPixmap PanelArt::playPicture(qreal ratio) {
+    return buttonPicture(ratio, [](QPainter& p) { triangle(p, 8, true); });
 }
 
-QPixmap PanelArt::forwardPicture() {
-    return buttonPicture([](QPainter& p) {
+QPixmap PanelArt::forwardPicture(qreal ratio) {
+    return buttonPicture(ratio, [](QPainter& p) {
         triangle(p, 4, true);
         triangle(p, 9, true);
         p.drawRect(15, 4, 2, 9);

@@ -1,5 +1,6 @@
 #include "panel/PanelButton.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace zuvo {
@@ -16,7 +17,14 @@ PanelButton::PanelButton(QWidget* parent) : QAbstractButton(parent), m_face(kDef
 }
 
 void PanelButton::setPicture(const QPixmap& picture) {
+    m_drawPicture = nullptr;
     m_picture = picture;
+    update();
+}
+
+void PanelButton::setPicture(std::function<QPixmap(qreal ratio)> draw) {
+    m_drawPicture = std::move(draw);
+    m_picture = m_drawPicture ? m_drawPicture(devicePixelRatioF()) : QPixmap();
     update();
 }
 
@@ -51,8 +59,14 @@ void PanelButton::paintEvent(QPaintEvent*) {
     p.drawLine(w - 2, 1, w - 2, h - 2);
 
     const int shift = down ? 1 : 0;
+    // The ratio of what is painted on: the screen's, or an image's when the
+    // button is rendered into one.
+    const qreal ratio = p.paintEngine()->paintDevice()->devicePixelRatioF();
+    if (m_drawPicture && m_picture.devicePixelRatio() != ratio)
+        m_picture = m_drawPicture(ratio);
     if (!m_picture.isNull()) {
-        const QPoint at((w - m_picture.width()) / 2 + shift, (h - m_picture.height()) / 2 + shift);
+        const QSize size = m_picture.deviceIndependentSize().toSize();
+        const QPoint at((w - size.width()) / 2 + shift, (h - size.height()) / 2 + shift);
         p.setClipRect(r.adjusted(2, 2, -2, -2));
         p.drawPixmap(at, m_picture);
         return;

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QShortcut>
@@ -221,24 +222,24 @@ void frmControl::buildControls() {
 
     const QFont buttonFont = ZuvoFont(9, false);
     auto button = [&](PanelButton*& b, const char* name, int left, const QString& caption,
-                      const QPixmap& picture, bool silver) {
+                      QPixmap (*picture)(qreal), bool silver) {
         b = new PanelButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(buttonFont);
         b->setText(caption);
-        if (!picture.isNull())
-            b->setPicture(picture);
+        if (picture)
+            b->setPicture(std::function<QPixmap(qreal)>(picture));
         if (silver)
             b->setFaceColour(kButtonSilver);
         place(b, left, 3870, 375, 285);
     };
-    button(m_cmdReverse, "cmdReverse", 60, QString(), PanelArt::reversePicture(), true);
-    button(m_cmdShuffle, "cmdShuffle", 420, QStringLiteral("■"), QPixmap(), false);
-    button(m_cmdPlay, "cmdPlay", 780, QString(), PanelArt::playPicture(), true);
-    button(m_cmdForward, "cmdForward", 1140, QString(), PanelArt::forwardPicture(), true);
-    button(m_cmdDel, "cmdDel", 1620, QStringLiteral("×"), QPixmap(), false);
-    button(m_cmdDown, "cmdDown", 1980, QStringLiteral("▽"), QPixmap(), false);
-    button(m_cmdUp, "cmdUp", 2340, QStringLiteral("△"), QPixmap(), true);
+    button(m_cmdReverse, "cmdReverse", 60, QString(), &PanelArt::reversePicture, true);
+    button(m_cmdShuffle, "cmdShuffle", 420, QStringLiteral("■"), nullptr, false);
+    button(m_cmdPlay, "cmdPlay", 780, QString(), &PanelArt::playPicture, true);
+    button(m_cmdForward, "cmdForward", 1140, QString(), &PanelArt::forwardPicture, true);
+    button(m_cmdDel, "cmdDel", 1620, QStringLiteral("×"), nullptr, false);
+    button(m_cmdDown, "cmdDown", 1980, QStringLiteral("▽"), nullptr, false);
+    button(m_cmdUp, "cmdUp", 2340, QStringLiteral("△"), nullptr, true);
     connect(m_cmdDel, &QAbstractButton::clicked, this, &frmControl::cmdDel_Click);
     connect(m_cmdDown, &QAbstractButton::clicked, this, &frmControl::cmdDown_Click);
     connect(m_cmdUp, &QAbstractButton::clicked, this, &frmControl::cmdUp_Click);
@@ -846,8 +847,12 @@ void frmControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void frmControl::paintEvent(QPaintEvent*) {
-    static const QPixmap background = PanelArt::background();
     QPainter p(this);
+    // Drawn for the ratio painted at, and again only when that changes.
+    static QPixmap background;
+    const qreal ratio = p.paintEngine()->paintDevice()->devicePixelRatioF();
+    if (background.isNull() || background.devicePixelRatio() != ratio)
+        background = PanelArt::background(ratio);
     p.fillRect(rect(), kBackColour);
     p.drawPixmap(kBorder, kBorder, background);
     p.setPen(Qt::black);
