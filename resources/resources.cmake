@@ -51,7 +51,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/d
 # writes, rendered without blending so that they keep to 16 colours; and the
 # desktop entry it writes in the user's folders.
 set(ZUVO_EMBEDDED_ICONS)
-foreach(size 16 24 32 48 64)
+foreach(size IN LISTS ZUVO_ICON_SIZES)
   list(APPEND ZUVO_EMBEDDED_ICONS ${ZUVO_GEN}/icons/hicolor/${size}x${size}/apps/zuvo.png)
 endforeach()
 foreach(name zuvo application-x-zuvo-list)

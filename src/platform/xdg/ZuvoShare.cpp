@@ -39,7 +39,8 @@ const QList<QRgb>& sixteenColours() {
 QIcon appIcon() {
     needResources();
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
+    // Up to 256, so that a screen of scale 2 or more finds sharp art.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size),
                      QSize(size, size));
     return icon;
