@@ -18,7 +18,7 @@ xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
 fonts-ipafont-gothic imagemagick xdotool x11-utils openbox
 qt6-wayland dbus-daemon playerctl weston
 appstream groff-base file dpkg-dev
-python3"
+python3 python3-pyatspi at-spi2-core"
 
 missing=""
 for p in $PACKAGES; do

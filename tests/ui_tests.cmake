@@ -50,6 +50,10 @@ if(TARGET zuvo)
   add_test(NAME e2e.mpris
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/e2e/mpris_e2e.sh $<TARGET_FILE:zuvo>)
   set_tests_properties(e2e.mpris PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77 COST 500)
+  # The panel as a screen reader sees it, over AT-SPI.
+  add_test(NAME e2e.atspi
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/panel/e2e/atspi_e2e.sh $<TARGET_FILE:zuvo>)
+  set_tests_properties(e2e.atspi PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
   # One instance per settings file, with real processes.
   add_test(NAME e2e.instance
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/e2e/instance_e2e.sh $<TARGET_FILE:zuvo>)
