@@ -364,7 +364,8 @@ void frmControl::Load() {
     menuItem(QStringLiteral("mnCaption"))->setChecked(o.Caption);
     // 4. Register the list files again unless they open with this program.
     if (!associationMatches())
-        mnRegist_Click();
+        RegisterAtStart(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
+                        fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
     // 5. The outer size: Height, then Width.
     resize(width(), Twips::toPixels(kOuterHeight));
     resize(Twips::toPixels(kOuterWidth), height());

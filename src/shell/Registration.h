@@ -19,4 +19,12 @@ void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
 void CheckAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
                       const std::string& exePath);
 
+// The registration of a start: as RunRegistration, but a failure is shown
+// once, not at every start of the same program, since nothing the user
+// does at a start mends it (the menu item still tries and tells).
+// markPath remembers the program whose registration failed; a success
+// forgets it.
+void RegisterAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
+                     const std::string& exePath, const std::string& markPath);
+
 } // namespace zuvo

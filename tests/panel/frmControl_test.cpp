@@ -171,6 +171,35 @@ TEST_F(Panel, AFailedRegistrationIsReportedAfterTheOptionsAndBeforeTheVideoWindo
     EXPECT_EQ(players.size(), 1u);
 }
 
+// A registration that cannot succeed (say, a program path no desktop entry
+// can hold) is told once, not at every start; the menu item still tells, and
+// once a registration succeeds a later failure is told again.
+TEST_F(Panel, AFailedRegistrationAtStartIsToldOnceUntilOneSucceeds) {
+    classes = FakeClassStore();
+    classes.refuse(".zvl");
+    const auto start = [&] {
+        panel.reset();
+        make();
+        panel->Load();
+    };
+    start();
+    start();
+    EXPECT_EQ(messages.calls.size(), 1u);
+    panel->menuItem("mnRegist")->trigger();
+    EXPECT_EQ(messages.calls.size(), 2u);
+
+    classes.allow(".zvl");
+    start();
+    EXPECT_EQ(GetOpenCommand(classes, "zvl", ""), paths().exePath);
+    EXPECT_EQ(messages.calls.size(), 2u);
+
+    classes = FakeClassStore(); // another program took the type, and it fails again
+    classes.refuse(".zvl");
+    start();
+    ASSERT_EQ(messages.calls.size(), 3u);
+    EXPECT_EQ(messages.last().text, QString::fromUtf8(kRegistrationFailedText));
+}
+
 TEST_F(Panel, OptionTogglesFlipTheirMarkAndReachThePlayerAndVideoWindow) {
     frmControl& p = load();
     player().clearCalls();

@@ -33,6 +33,7 @@ public:
 
     void put(const std::string& key, const std::string& data) { m_values[fold(key)] = data; }
     void refuse(const std::string& key) { m_refused.insert(fold(key)); }
+    void allow(const std::string& key) { m_refused.erase(fold(key)); }
 
     struct Write {
         std::string key, data;
