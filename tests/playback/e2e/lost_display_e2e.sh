@@ -29,7 +29,8 @@ round() {
         bx_wait 10 test -n "$(bx_screen_window "$ZUVO_PID")" || bx_die "no video window"
         sleep 0.5
     fi
-    kill -9 "$BX_XVFB_PID"
+    local killed=$BX_XVFB_PID
+    kill -9 "$killed"
     # A killed server leaves its lock and socket behind.
     local display=${DISPLAY#:}
     local rc=0 end=$((SECONDS + 10))
@@ -53,7 +54,11 @@ round() {
     else
         echo "ok: $mode $n: exit code 1, list and settings saved"
     fi
-    rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
+    # Only while the lock still names the killed server: by now another
+    # test's X server may have taken the number, and its socket is not ours.
+    if [[ $(tr -dc 0-9 <"/tmp/.X$display-lock" 2>/dev/null) == "$killed" ]]; then
+        rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
+    fi
     bx_start_x
 }
 
