@@ -14,25 +14,12 @@ constexpr const char* kVersion =
 
 constexpr const char* kUsage = "Usage: zuvo [--enqueue] [--] [FILE|URL|LIST.zvl]...\n";
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string ResolveArgument(const std::string& arg) {
     if (std::optional<std::string> path = FileUriToPath(arg))
         return *path;
-    if (IsUrl(arg) || startsWithNoCase(arg, "file:"))
+    if (IsUrl(arg) || HasFileScheme(arg))
         return arg;
     return fs::GetAbsolutePathName(arg);
 }

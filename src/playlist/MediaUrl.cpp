@@ -34,6 +34,10 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 } // namespace
 
+bool HasFileScheme(std::string_view arg) {
+    return startsWithNoCase(arg, "file:");
+}
+
 bool IsUrl(std::string_view arg) {
     if (arg.empty() || !isAlpha(arg[0]))
         return false;
@@ -45,7 +49,7 @@ bool IsUrl(std::string_view arg) {
 }
 
 std::optional<std::string> FileUriToPath(std::string_view uri) {
-    if (!startsWithNoCase(uri, "file:"))
+    if (!HasFileScheme(uri))
         return std::nullopt;
     std::string_view rest = uri.substr(5);
     if (rest.substr(0, 2) == "//") {

@@ -8,6 +8,9 @@ namespace zuvo {
 
 // True for "scheme://..." with a scheme as URLs spell it.
 bool IsUrl(std::string_view arg);
+// True when arg begins with "file:" in any case (a file: URI, well formed
+// or not).
+bool HasFileScheme(std::string_view arg);
 // The local path a file: URI names ("file:///p", "file://localhost/p",
 // "file:/p"), percent escapes decoded byte for byte. Nothing when it is no
 // file: URI, names another host, or holds an escape that no path can take
