@@ -1,5 +1,6 @@
 #include "platform/pulse/PulseSoundDevice.h"
 
+#include "platform/pulse/PulseContext.h"
 #include "platform/pulse/PulseVolumeMap.h"
 #include "platform/pulse/PulseVolumeWatch.h"
 
@@ -132,13 +133,8 @@ struct PulseSoundDevice::Impl {
     }
 
     void connect() {
-        ctx = pa_context_new(api, "Zuvo");
+        ctx = pulse::connectContext(api, &Impl::onState, this);
         if (!ctx) {
-            armRetry();
-            return;
-        }
-        pa_context_set_state_callback(ctx, &Impl::onState, this);
-        if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             drop();
             armRetry();
         }
@@ -155,12 +151,7 @@ struct PulseSoundDevice::Impl {
 
     void drop() {
         forget();
-        if (!ctx)
-            return;
-        pa_context_set_state_callback(ctx, nullptr, nullptr);
-        pa_context_disconnect(ctx);
-        pa_context_unref(ctx);
-        ctx = nullptr;
+        pulse::dropContext(ctx);
     }
 
     void armRetry() {

@@ -1,5 +1,6 @@
 #include "platform/pulse/PulseVolumeWatch.h"
 
+#include "platform/pulse/PulseContext.h"
 #include "platform/pulse/PulseVolumeMap.h"
 
 #include <QMetaObject>
@@ -65,23 +66,12 @@ struct PulseVolumeWatch::Impl {
     void drop() {
         querying = false;
         last.reset(); // the first answer of the next connection is reported
-        if (!ctx)
-            return;
-        pa_context_set_state_callback(ctx, nullptr, nullptr);
-        pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
-        pa_context_disconnect(ctx);
-        pa_context_unref(ctx);
-        ctx = nullptr;
+        pulse::dropContext(ctx);
     }
 
     void connect() {
-        ctx = pa_context_new(api, "Zuvo");
+        ctx = pulse::connectContext(api, &Impl::onState, this);
         if (!ctx) {
-            retryLater();
-            return;
-        }
-        pa_context_set_state_callback(ctx, &Impl::onState, this);
-        if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             drop();
             retryLater();
         }
