@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "dialogs/FileErrorText.h"
 #include "platform/MessageBox.h"
+#include "platform/posix/FileSystem.h"
 #include "platform/qt/Fonts.h"
 #include "playlist/ListFiles.h"
 
@@ -15,9 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <strings.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zuvo {
@@ -41,16 +40,8 @@ bool isListName(const std::string& name) {
 // The names of the ordinary, non-hidden list files of folder, in name order
 // without regard to letter case. An unreadable folder gives what was read.
 std::vector<std::string> listFiles(const std::string& folder) {
-    namespace sfs = std::filesystem;
-    std::vector<std::string> names;
-    std::error_code ec;
-    sfs::directory_iterator it(folder, ec);
-    for (; !ec && it != sfs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (isListName(name) && it->is_regular_file(typeError))
-            names.push_back(std::move(name));
-    }
+    std::vector<std::string> names = fs::regularFilesIn(folder);
+    std::erase_if(names, [](const std::string& name) { return !isListName(name); });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const int c = ::strcasecmp(a.c_str(), b.c_str());
         return c != 0 ? c < 0 : a < b;
@@ -187,7 +178,7 @@ void frmLoadList::lstFile_KeyDown(int key) {
         return;
     const std::string path = m_state.sListFolder + "/" +
                              m_lstFile->item(row)->data(Qt::UserRole).toByteArray().toStdString();
-    if (::unlink(path.c_str()) != 0) {
+    if (!fs::removeFile(path)) {
         const int error = errno;
         m_box.Show(this,
                    QStringLiteral("%1を削除できませんでした。\n%2").arg(name, FileErrorText(error)),

@@ -249,6 +249,35 @@ bool isRegularFile(const std::string& path) {
     return statOf(path, st) && S_ISREG(st.st_mode);
 }
 
+std::vector<std::string> regularFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (folder.empty() || hasNul(folder))
+        return names;
+    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return names;
+    DIR* dir = ::fdopendir(dirfd);
+    if (!dir) {
+        ::close(dirfd);
+        return names;
+    }
+    while (const struct dirent* e = ::readdir(dir)) {
+        struct stat st;
+        if (::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool removeFile(const std::string& path) {
+    if (path.empty() || hasNul(path)) {
+        errno = ENOENT;
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
 int openRegularFile(const std::string& path) {
     if (path.empty() || hasNul(path)) {
         errno = ENOENT;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The file-system calls the core needs (folder and file tests, absolute
 // paths, folder creation, safe whole-file replacement), on POSIX. Paths are
@@ -19,8 +20,14 @@ std::string GetAbsolutePathName(const std::string& path);
 bool isReadOnly(const std::string& path);
 // Creates one folder; true when it was made.
 bool makeFolder(const std::string& path);
-// True when path names a regular file (links followed).
+// True when path names a regular file (links followed): the one test of
+// "an ordinary file".
 bool isRegularFile(const std::string& path);
+// The names of the regular files (links followed) in folder, in the order the
+// folder lists them. An unreadable folder gives what could be read.
+std::vector<std::string> regularFilesIn(const std::string& folder);
+// Removes one file; false with errno on failure.
+bool removeFile(const std::string& path);
 // Opens a regular file for reading, without ever waiting in open() (a pipe,
 // a device, a folder are refused); -1 with errno on failure.
 int openRegularFile(const std::string& path);
