@@ -1,6 +1,6 @@
 #include "panel/DisplayName.h"
 
-#include <sys/stat.h>
+#include "platform/posix/FileSystem.h"
 
 namespace zuvo {
 
@@ -30,9 +30,8 @@ std::string DisplayNameFromFileSystem(const std::string& sFile, bool showExtensi
     const std::string name = lastComponent(sFile);
     if (name.empty() || name.front() == '.')
         return {};
-    struct stat st {};
-    // stat follows links; a folder, a device or a missing file lists no name.
-    if (::stat(sFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    // Links are followed; a folder, a device or a missing file lists no name.
+    if (!fs::isRegularFile(sFile))
         return {};
     return cutExtension(name, showExtension);
 }

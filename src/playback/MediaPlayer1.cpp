@@ -1,6 +1,7 @@
 #include "playback/MediaPlayer1.h"
 
 #include "platform/VideoSurface.h"
+#include "platform/posix/FileSystem.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -10,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <filesystem>
 
 namespace zuvo {
 
@@ -23,8 +23,7 @@ constexpr int kSurfaceWaitMs = 1500;
 // Only an existing ordinary file (after links) is handed to the engine: mpv
 // would play a folder's content as a playlist.
 bool isPlayableFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+    return fs::isRegularFile(path);
 }
 
 int16_t buttonBit(Qt::MouseButton button) {

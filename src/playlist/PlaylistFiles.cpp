@@ -4,9 +4,9 @@
 #include "playlist/MediaUrl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,20 +46,14 @@ Kind kindOf(const std::string& path) {
     return Kind::None;
 }
 
-bool isRegular(const std::string& path) {
-    struct stat st;
-    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 &&
-           S_ISREG(st.st_mode);
-}
-
 // Reads a regular file whole; never blocks on a FIFO or a device.
 bool readPlaylist(const std::string& path, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = fs::openRegularFile(path);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPlaylistBytes;
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size <= kMaxPlaylistBytes;
     if (ok) {
         out.resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
@@ -247,7 +241,7 @@ size_t tagEnd(std::string_view text, size_t pos) {
 } // namespace
 
 bool IsPlaylistFile(const std::string& path) {
-    return kindOf(path) != Kind::None && isRegular(path);
+    return kindOf(path) != Kind::None && fs::isRegularFile(path);
 }
 
 std::vector<std::string> ParseM3u(std::string_view text, const std::string& folder) {
@@ -408,7 +402,7 @@ void expandInto(const std::string& path, int depth, std::vector<std::string>& ch
                                                                  : ParseXspf(text, folder);
     chain.push_back(key);
     for (const std::string& entry : entries) {
-        if (kindOf(entry) != Kind::None && isRegular(entry))
+        if (kindOf(entry) != Kind::None && fs::isRegularFile(entry))
             expandInto(entry, depth + 1, chain, out);
         else
             out.push_back(entry);

@@ -1,23 +1,14 @@
 #include "shell/Help.h"
 
 #include "platform/ShellOpener.h"
+#include "platform/posix/FileSystem.h"
 
 #include <QString>
 
 #include <filesystem>
-#include <sys/stat.h>
 #include <vector>
 
 namespace zuvo {
-
-namespace {
-
-bool isFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-} // namespace
 
 std::string FindHelp(const std::string& currentFolder, const std::string& exeFolder) {
     namespace sfs = std::filesystem;
@@ -30,7 +21,7 @@ std::string FindHelp(const std::string& currentFolder, const std::string& exeFol
     }
     for (const sfs::path& p : candidates) {
         const std::string path = p.lexically_normal().string();
-        if (isFile(path))
+        if (fs::isRegularFile(path))
             return path;
     }
     return std::string();
