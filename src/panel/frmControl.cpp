@@ -26,7 +26,6 @@
 #include "shell/FAbout.h"
 #include "shell/Help.h"
 #include "shell/Registration.h"
-#include "shell/core/mdlRegist.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -363,9 +362,8 @@ void frmControl::Load() {
     menuItem(QStringLiteral("mnTopMost"))->setChecked(o.TopMost);
     menuItem(QStringLiteral("mnCaption"))->setChecked(o.Caption);
     // 4. Register the list files again unless they open with this program.
-    if (!associationMatches())
-        RegisterAtStart(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
-                        fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
+    CheckAssociation(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
+                     fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
     // 5. The outer size: Height, then Width.
     resize(width(), Twips::toPixels(kOuterHeight));
     resize(Twips::toPixels(kOuterWidth), height());
@@ -384,10 +382,6 @@ void frmControl::Load() {
     m_screens->Player().SetMute(isChecked("mnMute"));
     // 9. The rows.
     ShowData();
-}
-
-bool frmControl::associationMatches() {
-    return GetOpenCommand(m_services.classes, "zvl", "") == m_state.Paths().exePath;
 }
 
 void frmControl::ShowData() {

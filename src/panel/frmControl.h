@@ -145,7 +145,6 @@ private:
     void placeAutoSize(QLabel* label, int left, int top, int width, int height);
 
     // Part of the load handler.
-    bool associationMatches();
     void initVolumeBar();
     void volumeArrived(uint32_t word);
     // The device's volume changed: the bar follows, and writes nothing.

@@ -19,13 +19,9 @@ void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
                  MessageBox::Buttons::Ok);
 }
 
-void CheckAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
-                      const std::string& exePath) {
-    if (AssociationNeedsRegistration(store, exePath))
-        RunRegistration(store, box, parent, exePath);
-}
+namespace {
 
-void RegisterAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
+void registerAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
                      const std::string& exePath, const std::string& markPath) {
     const RegistrationResult result = RegisterListFiles(store, exePath);
     std::string marked;
@@ -43,6 +39,14 @@ void RegisterAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
     fs::replaceFile(markPath, exePath);
     box.Show(parent, QString::fromStdString(result.message), QString::fromUtf8(kAppTitle),
              MessageBox::Buttons::Ok);
+}
+
+} // namespace
+
+void CheckAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
+                      const std::string& exePath, const std::string& markPath) {
+    if (AssociationNeedsRegistration(store, exePath))
+        registerAtStart(store, box, parent, exePath, markPath);
 }
 
 } // namespace zuvo

@@ -15,16 +15,11 @@ void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
                      const std::string& exePath);
 
 // The association step of the panel's load handler: runs the registration
-// when ".zvl" does not open with exactly exePath.
+// when ".zvl" does not open with exactly exePath. A failure is shown once,
+// not at every start of the same program, since nothing the user does at a
+// start mends it (the menu item still tries and tells). markPath remembers
+// the program whose registration failed; a success forgets it.
 void CheckAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
-                      const std::string& exePath);
-
-// The registration of a start: as RunRegistration, but a failure is shown
-// once, not at every start of the same program, since nothing the user
-// does at a start mends it (the menu item still tries and tells).
-// markPath remembers the program whose registration failed; a success
-// forgets it.
-void RegisterAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
-                     const std::string& exePath, const std::string& markPath);
+                      const std::string& exePath, const std::string& markPath);
 
 } // namespace zuvo

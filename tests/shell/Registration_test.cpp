@@ -2,6 +2,7 @@
 
 #include "shell/core/FakeClassStore.h"
 #include "shell/core/mdlRegist.h"
+#include "support/TempDir.h"
 #include "support/qt/FakeMessageBox.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@ namespace {
 
 using test::FakeClassStore;
 using test::FakeMessageBox;
+using test::TempDir;
 
 const std::string kExe = "/opt/zuvo/zuvo";
 
@@ -41,25 +43,29 @@ TEST(RunRegistration, FailureShowsTheMessageOnceWithOk) {
 TEST(CheckAssociation, RegistersOnlyWhenTheCommandIsNotThisExecutable) {
     FakeClassStore store;
     FakeMessageBox box;
-    CheckAssociation(store, box, nullptr, kExe);
+    TempDir dir;
+    const std::string mark = dir.file("mark");
+    CheckAssociation(store, box, nullptr, kExe, mark);
     EXPECT_EQ(store.writes.size(), 4u);
 
     store.writes.clear();
-    CheckAssociation(store, box, nullptr, kExe);
+    CheckAssociation(store, box, nullptr, kExe, mark);
     EXPECT_TRUE(store.writes.empty());
 
-    CheckAssociation(store, box, nullptr, "/elsewhere/zuvo");
+    CheckAssociation(store, box, nullptr, "/elsewhere/zuvo", mark);
     EXPECT_EQ(store.writes.size(), 4u);
     EXPECT_EQ(GetOpenCommand(store, "zvl", ""), "/elsewhere/zuvo");
     EXPECT_TRUE(box.calls.empty());
 }
 
-TEST(CheckAssociation, AFailedRegistrationIsShownAtEveryStart) {
+// Only a mark that was written keeps a failure from being told again.
+TEST(CheckAssociation, AFailedRegistrationIsShownAtEveryStartWhereItsMarkCannotBeWritten) {
     FakeClassStore store;
     store.refuse(".zvl");
     FakeMessageBox box;
-    CheckAssociation(store, box, nullptr, kExe);
-    CheckAssociation(store, box, nullptr, kExe);
+    const std::string unwritable = "/dev/null/mark";
+    CheckAssociation(store, box, nullptr, kExe, unwritable);
+    CheckAssociation(store, box, nullptr, kExe, unwritable);
     EXPECT_EQ(box.calls.size(), 2u);
 }
 
