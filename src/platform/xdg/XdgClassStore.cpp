@@ -1,6 +1,10 @@
 #include "platform/xdg/XdgClassStore.h"
 
+#include "platform/xdg/GLibPtr.h"
+#include "platform/xdg/MimeAppsList.h"
+#include "platform/xdg/MimePackage.h"
 #include "platform/xdg/XdgExec.h"
+#include "platform/xdg/XdgFiles.h"
 #include "platform/xdg/XdgLaunchLink.h"
 #include "platform/xdg/ZuvoShare.h"
 
@@ -13,7 +17,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <sys/wait.h>
 #include <vector>
 
@@ -21,51 +24,10 @@ namespace zuvo {
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct GDeleter {
-    void operator()(T* p) const {
-        if (p)
-            Free(p);
-    }
-};
-void freeChars(gchar* p) {
-    g_free(p);
-}
-void freeError(GError* e) {
-    g_error_free(e);
-}
-void unrefObject(GObject* o) {
-    g_object_unref(o);
-}
-using GChars = std::unique_ptr<gchar, GDeleter<gchar, freeChars>>;
-using GErrorPtr = std::unique_ptr<GError, GDeleter<GError, freeError>>;
-using GKeyFilePtr = std::unique_ptr<GKeyFile, GDeleter<GKeyFile, g_key_file_free>>;
-template <typename T> struct GObjectPtr {
-    explicit GObjectPtr(T* p) : ptr(p) {}
-    ~GObjectPtr() {
-        if (ptr)
-            unrefObject(G_OBJECT(ptr));
-    }
-    GObjectPtr(const GObjectPtr&) = delete;
-    GObjectPtr& operator=(const GObjectPtr&) = delete;
-    T* ptr;
-};
-
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-std::vector<std::string> splitKey(const std::string& key) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = key.find('\\', start);
-        parts.push_back(key.substr(start, at - start));
-        if (at == std::string::npos)
-            return parts;
-        start = at + 1;
-    }
 }
 
 // A program identifier becomes a file name: keep it to plain characters so
@@ -85,77 +47,22 @@ bool validExtension(const std::string& ext) {
            g_utf8_validate(ext.c_str(), static_cast<gssize>(ext.size()), nullptr);
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    gchar* data = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &data, &length, nullptr))
-        return std::nullopt;
-    std::string out(data, length);
-    g_free(data);
-    return out;
-}
-
-// Replaces the file in one step, creating its folder first.
-bool writeFile(const std::string& path, const std::string& bytes) {
-    GChars folder(g_path_get_dirname(path.c_str()));
-    if (g_mkdir_with_parents(folder.get(), 0755) != 0)
-        return false;
-    return g_file_set_contents(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                               nullptr);
+std::vector<std::string> splitKey(const std::string& key) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = key.find('\\', start);
+        parts.push_back(key.substr(start, at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
 }
 
 std::string iconNameOf(const std::string& type) {
     std::string name = type;
     std::replace(name.begin(), name.end(), '/', '-');
     return name;
-}
-
-// What Zuvo's own MIME package declares.
-struct Package {
-    std::string glob;
-    std::string comment;
-};
-
-std::optional<Package> readPackage(const std::string& path) {
-    const auto text = readFile(path);
-    if (!text)
-        return Package{};
-    struct State {
-        Package package;
-        bool inComment = false;
-    } state;
-    GMarkupParser parser{};
-    parser.start_element = [](GMarkupParseContext*, const gchar* element, const gchar** names,
-                              const gchar** values, gpointer data, GError**) {
-        auto* s = static_cast<State*>(data);
-        bool localised = false;
-        for (int i = 0; names[i]; ++i) {
-            if (std::strcmp(element, "glob") == 0 && std::strcmp(names[i], "pattern") == 0 &&
-                s->package.glob.empty())
-                s->package.glob = values[i];
-            if (std::strcmp(names[i], "xml:lang") == 0)
-                localised = true;
-        }
-        s->inComment = std::strcmp(element, "comment") == 0 && !localised;
-    };
-    parser.end_element = [](GMarkupParseContext*, const gchar*, gpointer data, GError**) {
-        static_cast<State*>(data)->inComment = false;
-    };
-    parser.text = [](GMarkupParseContext*, const gchar* text, gsize length, gpointer data,
-                     GError**) {
-        auto* s = static_cast<State*>(data);
-        if (s->inComment)
-            s->package.comment.append(text, length);
-    };
-    GMarkupParseContext* context =
-        g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &state, nullptr);
-    const bool ok = g_markup_parse_context_parse(context, text->data(),
-                                                 static_cast<gssize>(text->size()), nullptr) &&
-                    g_markup_parse_context_end_parse(context, nullptr);
-    g_markup_parse_context_free(context);
-    if (!ok)
-        return std::nullopt;
-    return state.package;
 }
 
 // The desktop id of the entry that the install lays out.
@@ -197,18 +104,13 @@ void setPrograms(GKeyFile* entry, const std::string& program) {
 // finds it (PATH) and with its links resolved, as the running executable's
 // own path is; "" when there is none.
 std::string resolveProgram(const std::string& name) {
-    GChars found(g_find_program_in_path(name.c_str()));
+    glib::Chars found(g_find_program_in_path(name.c_str()));
     if (!found)
         return {};
     char real[PATH_MAX];
     if (!::realpath(found.get(), real))
         return {};
     return real;
-}
-
-std::string escapeXml(const std::string& text) {
-    GChars escaped(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
-    return escaped.get();
 }
 
 } // namespace
@@ -235,7 +137,7 @@ void XdgClassStore::StartRefresh() {
             if (running.pid != 0 && running.tool == r.tool && running.folder == r.folder)
                 waitFor(running);
         // A tool that is not installed is no failure.
-        GChars program(g_find_program_in_path(r.tool.c_str()));
+        glib::Chars program(g_find_program_in_path(r.tool.c_str()));
         if (!program)
             continue;
         gchar* argv[] = {program.get(), const_cast<gchar*>(r.folder.c_str()), nullptr};
@@ -335,79 +237,25 @@ bool XdgClassStore::writeDefault(const std::string& key, const std::string& data
 bool XdgClassStore::writeExtension(const std::string& extension, const std::string& progId) {
     if (!validExtension(extension) || !validProgId(progId))
         return false;
-    const auto old = readPackage(packageFile(progId));
-    const bool declared = writePackage(progId, "*" + extension, old ? old->comment : "");
-    const bool chosen = writeMimeApps(typeOf(progId), lower(progId) + ".desktop");
+    const auto old = readMimePackage(packageFile(progId));
+    const bool declared = writePackage(progId, {"*" + extension, old ? old->comment : ""});
+    const bool chosen = setDefaultApplication(m_configHome + "/mimeapps.list", typeOf(progId),
+                                              lower(progId) + ".desktop");
     return declared && chosen;
 }
 
 bool XdgClassStore::writeDescription(const std::string& progId, const std::string& description) {
     if (!g_utf8_validate(description.data(), static_cast<gssize>(description.size()), nullptr))
         return false;
-    const auto old = readPackage(packageFile(progId));
-    return writePackage(progId, old ? old->glob : "", description);
+    const auto old = readMimePackage(packageFile(progId));
+    return writePackage(progId, {old ? old->glob : "", description});
 }
 
-bool XdgClassStore::writePackage(const std::string& progId, const std::string& glob,
-                                 const std::string& comment) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"" +
-        escapeXml(typeOf(progId)) + "\">\n";
-    if (!comment.empty())
-        xml += "    <comment>" + escapeXml(comment) + "</comment>\n";
-    if (!glob.empty())
-        xml += "    <glob pattern=\"" + escapeXml(glob) + "\"/>\n";
-    xml += "  </mime-type>\n</mime-info>\n";
-    if (!writeFile(packageFile(progId), xml))
+bool XdgClassStore::writePackage(const std::string& progId, const MimePackage& package) {
+    if (!writeXdgFile(packageFile(progId), mimePackageXml(typeOf(progId), package)))
         return false;
     askRefresh("update-mime-database", m_dataHome + "/mime");
     return true;
-}
-
-bool XdgClassStore::writeMimeApps(const std::string& type, const std::string& desktopId) {
-    const std::string path = m_configHome + "/mimeapps.list";
-    GKeyFilePtr file(g_key_file_new());
-    GError* raw = nullptr;
-    if (!g_key_file_load_from_file(
-            file.get(), path.c_str(),
-            GKeyFileFlags(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &raw)) {
-        GErrorPtr error(raw);
-        // Only a missing file starts afresh; a damaged one is not overwritten.
-        if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT))
-            return false;
-    }
-    auto list = [&](const char* group) {
-        std::vector<std::string> ids;
-        gsize n = 0;
-        gchar** values = g_key_file_get_string_list(file.get(), group, type.c_str(), &n, nullptr);
-        for (gsize i = 0; values && i < n; ++i)
-            if (desktopId != values[i])
-                ids.push_back(values[i]);
-        g_strfreev(values);
-        return ids;
-    };
-    auto setList = [&](const char* group, const std::vector<std::string>& ids) {
-        std::vector<const gchar*> values;
-        for (const std::string& id : ids)
-            values.push_back(id.c_str());
-        g_key_file_set_string_list(file.get(), group, type.c_str(), values.data(), values.size());
-    };
-
-    std::vector<std::string> added = list("Added Associations");
-    added.insert(added.begin(), desktopId);
-    setList("Added Associations", added);
-    setList("Default Applications", {desktopId});
-    const std::vector<std::string> removed = list("Removed Associations");
-    if (removed.empty())
-        g_key_file_remove_key(file.get(), "Removed Associations", type.c_str(), nullptr);
-    else
-        setList("Removed Associations", removed);
-
-    gsize length = 0;
-    GChars data(g_key_file_to_data(file.get(), &length, nullptr));
-    return data && writeFile(path, std::string(data.get(), length));
 }
 
 bool XdgClassStore::writeIcon(const std::string& progId, const std::string& iconData) {
@@ -419,7 +267,7 @@ bool XdgClassStore::writeIcon(const std::string& progId, const std::string& icon
         !std::all_of(index.begin(), index.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
     const std::string png = iconPng(std::stoi(index));
-    return !png.empty() && writeFile(typeIconFile(progId), png);
+    return !png.empty() && writeXdgFile(typeIconFile(progId), png);
 }
 
 bool XdgClassStore::writeCommand(const std::string& progId, const std::string& command) {
@@ -439,7 +287,7 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
     const auto exec = execFromOpenCommand(launched);
     if (!exec || !g_utf8_validate(exec->data(), static_cast<gssize>(exec->size()), nullptr))
         return false;
-    GKeyFilePtr entry(g_key_file_new());
+    glib::KeyFilePtr entry(g_key_file_new());
     const char* group = G_KEY_FILE_DESKTOP_GROUP;
     const std::string id = lower(progId) + ".desktop";
     const std::string installed = id == kInstalledId ? installedDesktopEntry() : std::string();
@@ -463,20 +311,20 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
     g_key_file_set_value(entry.get(), group, G_KEY_FILE_DESKTOP_KEY_EXEC,
                          escapeKeyFileValue(*exec).c_str());
     gsize length = 0;
-    GChars data(g_key_file_to_data(entry.get(), &length, nullptr));
-    if (!data || !writeFile(desktopFile(progId), std::string(data.get(), length)))
+    glib::Chars data(g_key_file_to_data(entry.get(), &length, nullptr));
+    if (!data || !writeXdgFile(desktopFile(progId), std::string(data.get(), length)))
         return false;
-    const bool icon = writeFile(appIconFile(progId), iconPng(0));
+    const bool icon = writeXdgFile(appIconFile(progId), iconPng(0));
     askRefresh("update-desktop-database", m_dataHome + "/applications");
     return icon;
 }
 
 std::optional<std::string> XdgClassStore::readExtension(const std::string& extension) {
     gboolean uncertain = TRUE;
-    GChars type(g_content_type_guess(("file" + extension).c_str(), nullptr, 0, &uncertain));
+    glib::Chars type(g_content_type_guess(("file" + extension).c_str(), nullptr, 0, &uncertain));
     if (!type || uncertain)
         return std::nullopt;
-    GObjectPtr<GAppInfo> app(g_app_info_get_default_for_type(type.get(), FALSE));
+    glib::ObjectPtr<GAppInfo> app(g_app_info_get_default_for_type(type.get(), FALSE));
     if (!app.ptr)
         return std::nullopt;
     std::string id = g_app_info_get_id(app.ptr) ? g_app_info_get_id(app.ptr) : "";
@@ -498,7 +346,7 @@ std::optional<std::string> XdgClassStore::readDescription(const std::string& pro
     g_list_free_full(known, g_free);
     if (!found)
         return std::nullopt;
-    GChars description(g_content_type_get_description(type.c_str()));
+    glib::Chars description(g_content_type_get_description(type.c_str()));
     if (!description)
         return std::nullopt;
     return std::string(description.get());
@@ -513,7 +361,7 @@ std::optional<std::string> XdgClassStore::readIcon(const std::string& progId) {
 }
 
 std::optional<std::string> XdgClassStore::readCommand(const std::string& progId) {
-    GObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new((progId + ".desktop").c_str()));
+    glib::ObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new((progId + ".desktop").c_str()));
     if (!app.ptr && lower(progId) != progId)
         app.ptr = g_desktop_app_info_new((lower(progId) + ".desktop").c_str());
     if (!app.ptr)

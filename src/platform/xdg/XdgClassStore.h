@@ -2,6 +2,8 @@
 
 #include "shell/core/ClassStore.h"
 
+#include "platform/xdg/MimePackage.h"
+
 #include <string>
 #include <vector>
 
@@ -60,9 +62,7 @@ private:
     bool writeDescription(const std::string& progId, const std::string& description);
     bool writeIcon(const std::string& progId, const std::string& iconData);
     bool writeCommand(const std::string& progId, const std::string& command);
-    bool writePackage(const std::string& progId, const std::string& glob,
-                      const std::string& comment);
-    bool writeMimeApps(const std::string& type, const std::string& desktopId);
+    bool writePackage(const std::string& progId, const MimePackage& package);
 
     std::optional<std::string> readExtension(const std::string& extension);
     std::optional<std::string> readDescription(const std::string& progId);
