@@ -47,6 +47,13 @@ bool validExtension(const std::string& ext) {
            g_utf8_validate(ext.c_str(), static_cast<gssize>(ext.size()), nullptr);
 }
 
+// A registry-style key, as the store takes it: ".ext", "P", "P\DefaultIcon"
+// or "P\Shell\open\command" (the words after P in any case).
+struct ClassKey {
+    enum class Kind { Extension, Description, Icon, Command } kind;
+    std::string name; // the extension or the program identifier
+};
+
 std::vector<std::string> splitKey(const std::string& key) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -57,6 +64,22 @@ std::vector<std::string> splitKey(const std::string& key) {
             return parts;
         start = at + 1;
     }
+}
+
+std::optional<ClassKey> parseKey(const std::string& key) {
+    const std::vector<std::string> parts = splitKey(key);
+    if (parts.size() == 1 && !parts[0].empty() && parts[0][0] == '.')
+        return ClassKey{ClassKey::Kind::Extension, parts[0]};
+    if (!validProgId(parts[0]))
+        return std::nullopt;
+    if (parts.size() == 1)
+        return ClassKey{ClassKey::Kind::Description, parts[0]};
+    if (parts.size() == 2 && lower(parts[1]) == "defaulticon")
+        return ClassKey{ClassKey::Kind::Icon, parts[0]};
+    if (parts.size() == 4 && lower(parts[1]) == "shell" && lower(parts[2]) == "open" &&
+        lower(parts[3]) == "command")
+        return ClassKey{ClassKey::Kind::Command, parts[0]};
+    return std::nullopt;
 }
 
 std::string iconNameOf(const std::string& type) {
@@ -203,34 +226,36 @@ std::string XdgClassStore::appIconFile(const std::string& progId) const {
 std::optional<std::string> XdgClassStore::readDefault(const std::string& key) {
     if (!m_asked.empty() || !m_running.empty())
         FinishRefresh();
-    const std::vector<std::string> parts = splitKey(key);
-    if (parts.size() == 1 && !parts[0].empty() && parts[0][0] == '.')
-        return readExtension(parts[0]);
-    if (!validProgId(parts[0]))
+    const auto parsed = parseKey(key);
+    if (!parsed)
         return std::nullopt;
-    if (parts.size() == 1)
-        return readDescription(parts[0]);
-    if (parts.size() == 2 && lower(parts[1]) == "defaulticon")
-        return readIcon(parts[0]);
-    if (parts.size() == 4 && lower(parts[1]) == "shell" && lower(parts[2]) == "open" &&
-        lower(parts[3]) == "command")
-        return readCommand(parts[0]);
+    switch (parsed->kind) {
+    case ClassKey::Kind::Extension:
+        return readExtension(parsed->name);
+    case ClassKey::Kind::Description:
+        return readDescription(parsed->name);
+    case ClassKey::Kind::Icon:
+        return readIcon(parsed->name);
+    case ClassKey::Kind::Command:
+        return readCommand(parsed->name);
+    }
     return std::nullopt;
 }
 
 bool XdgClassStore::writeDefault(const std::string& key, const std::string& data) {
-    const std::vector<std::string> parts = splitKey(key);
-    if (parts.size() == 1 && !parts[0].empty() && parts[0][0] == '.')
-        return writeExtension(parts[0], data);
-    if (!validProgId(parts[0]))
+    const auto parsed = parseKey(key);
+    if (!parsed)
         return false;
-    if (parts.size() == 1)
-        return writeDescription(parts[0], data);
-    if (parts.size() == 2 && lower(parts[1]) == "defaulticon")
-        return writeIcon(parts[0], data);
-    if (parts.size() == 4 && lower(parts[1]) == "shell" && lower(parts[2]) == "open" &&
-        lower(parts[3]) == "command")
-        return writeCommand(parts[0], data);
+    switch (parsed->kind) {
+    case ClassKey::Kind::Extension:
+        return writeExtension(parsed->name, data);
+    case ClassKey::Kind::Description:
+        return writeDescription(parsed->name, data);
+    case ClassKey::Kind::Icon:
+        return writeIcon(parsed->name, data);
+    case ClassKey::Kind::Command:
+        return writeCommand(parsed->name, data);
+    }
     return false;
 }
 
