@@ -10,7 +10,7 @@ if(ZUVO_SUPPORT_QT)
   target_sources(zuvo_qt_test_support PRIVATE ${ZUVO_SUPPORT_QT})
 endif()
 
-foreach(area platform panel playback dialogs shell)
+foreach(area platform panel playback dialogs shell ui)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${area}/*_test.cpp ${area}/*.h)
   if(area STREQUAL "shell")
     list(FILTER tests EXCLUDE REGEX "/shell/core/")

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/Fonts.h"
 #include "playlist/ListFiles.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -20,11 +21,6 @@ namespace zuvo {
 namespace {
 
 const char* const kTitle = "Zuvo";
-
-// Form geometry is laid out in twips, 15 to the logical pixel.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 // The text without the ASCII spaces around it: a list name never means to
 // begin or end with a space.
@@ -46,21 +42,21 @@ frmFile::frmFile(AppState& state, MessageBox& box, FolderBrowser& browser, QWidg
       m_state(state), m_box(box), m_browser(browser) {
     setWindowTitle(QStringLiteral("リストファイル保存"));
     setFont(ZuvoFont(9, false));
-    setFixedSize(4455 / 15, 1020 / 15);
+    setFixedSize(Twips::length(4455), Twips::length(1020));
 
     m_label1 = new QLabel(QStringLiteral("ファイル"), this);
-    m_label1->setGeometry(twips(210, 300, 615, 180));
+    m_label1->setGeometry(Twips::rect(210, 300, 615, 180));
     m_label1->resize(std::max(m_label1->width(), m_label1->sizeHint().width()), m_label1->height());
     m_txtFile = new QLineEdit(this);
-    m_txtFile->setGeometry(twips(930, 240, 3195, 285));
+    m_txtFile->setGeometry(Twips::rect(930, 240, 3195, 285));
     // Names are typed; a dropped path would only be refused for its folder part.
     m_txtFile->setAcceptDrops(false);
     m_cmdChangeFolder = new QPushButton(QStringLiteral("フォルダ変更"), this);
-    m_cmdChangeFolder->setGeometry(twips(330, 660, 1245, 315));
+    m_cmdChangeFolder->setGeometry(Twips::rect(330, 660, 1245, 315));
     m_cmdOK = new QPushButton(QStringLiteral("決定"), this);
-    m_cmdOK->setGeometry(twips(1740, 660, 1245, 315));
+    m_cmdOK->setGeometry(Twips::rect(1740, 660, 1245, 315));
     m_cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_cmdCancel->setGeometry(twips(3120, 660, 1245, 315));
+    m_cmdCancel->setGeometry(Twips::rect(3120, 660, 1245, 315));
 
     // No default button: Enter and Escape belong to the text box, and Enter on
     // a focused button presses that button (keyPressEvent).

@@ -6,6 +6,7 @@
 #include "platform/posix/FileSystem.h"
 #include "platform/qt/Fonts.h"
 #include "playlist/ListFiles.h"
+#include "ui/Twips.h"
 
 #include <QEvent>
 #include <QFile>
@@ -24,7 +25,6 @@ namespace zuvo {
 namespace {
 
 const char* const kTitle = "Zuvo";
-constexpr double kTwipsPerPixel = 15.0;
 constexpr int kMarginTwips = 30;
 
 QPointer<frmLoadList>& openDialog() {
@@ -59,7 +59,7 @@ frmLoadList::frmLoadList(AppState& state, MessageBox& box, std::function<void()>
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("リスト読込"));
     setFont(ZuvoFont(9, false));
-    resize(3660 / 15, 3195 / 15);
+    resize(Twips::length(3660), Twips::length(3195));
     m_lstFile = new QListWidget(this);
     m_lstFile->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstFile->setSortingEnabled(false);
@@ -85,7 +85,7 @@ frmLoadList* frmLoadList::Current() {
     return dialog && !dialog->isHidden() ? dialog : nullptr;
 }
 
-frmLoadList::Twips frmLoadList::Placement(const Twips& owner) {
+frmLoadList::TwipRect frmLoadList::Placement(const TwipRect& owner) {
     return {owner.left + owner.width, owner.top, owner.width, owner.height};
 }
 
@@ -100,16 +100,18 @@ void frmLoadList::place() {
     if (!m_owner)
         return;
     const QRect outer = m_owner->frameGeometry();
-    const Twips at = Placement({outer.x() * kTwipsPerPixel, outer.y() * kTwipsPerPixel,
-                                outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel});
+    auto twips = [](int pixels) { return double(Twips::fromPixels(pixels)); };
+    const TwipRect at = Placement(
+        {twips(outer.x()), twips(outer.y()), twips(outer.width()), twips(outer.height())});
     const QMargins frame(geometry().left() - frameGeometry().left(),
                          geometry().top() - frameGeometry().top(),
                          frameGeometry().right() - geometry().right(),
                          frameGeometry().bottom() - geometry().bottom());
-    const int width = static_cast<int>(at.width / kTwipsPerPixel) - frame.left() - frame.right();
-    const int height = static_cast<int>(at.height / kTwipsPerPixel) - frame.top() - frame.bottom();
+    const QRect outerAt = Twips::rect(at.left, at.top, at.width, at.height);
+    const int width = outerAt.width() - frame.left() - frame.right();
+    const int height = outerAt.height() - frame.top() - frame.bottom();
     setFixedSize(std::max(width, 1), std::max(height, 1));
-    move(static_cast<int>(at.left / kTwipsPerPixel), static_cast<int>(at.top / kTwipsPerPixel));
+    move(outerAt.topLeft());
 }
 
 void frmLoadList::ShowFiles() {
@@ -125,7 +127,7 @@ void frmLoadList::ShowFiles() {
 void frmLoadList::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     fitToFrame();
-    const int margin = kMarginTwips / 15;
+    const int margin = Twips::length(kMarginTwips);
     m_lstFile->setGeometry(margin, margin, width() - 2 * margin, height() - 2 * margin);
 }
 

@@ -25,10 +25,10 @@ public:
     static frmLoadList* Current();
 
     // Outer geometry in twips: right of the owner, at the owner's outer size.
-    struct Twips {
+    struct TwipRect {
         double left, top, width, height;
     };
-    static Twips Placement(const Twips& owner);
+    static TwipRect Placement(const TwipRect& owner);
 
     QListWidget* lstFile() const { return m_lstFile; }
 

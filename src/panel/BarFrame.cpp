@@ -1,11 +1,9 @@
 #include "panel/BarFrame.h"
 
-#include "panel/Twips.h"
+#include "ui/Twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <cmath>
 
 namespace zuvo {
 
@@ -54,8 +52,8 @@ bool BarFrame::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF at = mouse->position();
-    const float x = Twips::fromPixels(static_cast<int>(std::floor(at.x())));
-    const float y = Twips::fromPixels(static_cast<int>(std::floor(at.y())));
+    const float x = Twips::atPointer(at.x());
+    const float y = Twips::atPointer(at.y());
     if (event->type() == QEvent::MouseButtonPress)
         emit mouseDown(buttonBits(mouse->button()), x, y);
     else

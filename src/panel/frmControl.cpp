@@ -14,7 +14,6 @@
 #include "panel/PanelButton.h"
 #include "panel/PlaylistModel.h"
 #include "panel/PlaylistView.h"
-#include "panel/Twips.h"
 #include "platform/SoundDevice.h"
 #include "platform/posix/FileSystem.h"
 #include "platform/qt/Fonts.h"
@@ -26,6 +25,7 @@
 #include "shell/FAbout.h"
 #include "shell/Help.h"
 #include "shell/Registration.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -89,8 +89,7 @@ bool localPath(const QUrl& url, std::string& path) {
 
 // A control's place in the window for its place in the client area.
 QRect twipRect(int left, int top, int width, int height) {
-    return QRect(kBorder + Twips::toPixels(left), kBorder + Twips::toPixels(top),
-                 Twips::toPixels(width), Twips::toPixels(height));
+    return Twips::rect(left, top, width, height).translated(kBorder, kBorder);
 }
 
 uint32_t clockSeed() {
@@ -105,7 +104,7 @@ frmControl::frmControl(AppState& state, PanelServices services)
     setWindowTitle(QStringLiteral("Zuvo"));
     setWindowIcon(appIcon());
     // The client area at design; the load handler gives the outer size.
-    resize(2940 / TwipsPerPixel + 2 * kBorder, 4215 / TwipsPerPixel + 2 * kBorder);
+    resize(Twips::length(2940) + 2 * kBorder, Twips::length(4215) + 2 * kBorder);
     buildControls();
     buildMenus();
     NamePanelControls(*this);
@@ -190,7 +189,7 @@ void frmControl::buildControls() {
     m_picPosition->setGeometry(twipRect(60, 3660, 2655, 135));
     m_picPosition->label()->setObjectName(QStringLiteral("lblPosition"));
     m_picPosition->setLabelColour(kPositionBlue);
-    m_picPosition->label()->setGeometry(0, 0, Twips::toPixels(1215), Twips::toPixels(1035));
+    m_picPosition->label()->setGeometry(Twips::rect(0, 0, 1215, 1035));
     connect(m_picPosition, &BarFrame::mouseDown, this, [this](int button, float x, float) {
         if (button == 1)
             SeekToBar(x);
@@ -205,7 +204,7 @@ void frmControl::buildControls() {
     m_picVolumeFrm->setGeometry(twipRect(2740, 300, 135, 3855));
     m_picVolumeFrm->label()->setObjectName(QStringLiteral("lblVolume"));
     m_picVolumeFrm->setLabelColour(kVolumeYellow);
-    m_picVolumeFrm->label()->setGeometry(0, 0, Twips::toPixels(195), Twips::toPixels(3795));
+    m_picVolumeFrm->label()->setGeometry(Twips::rect(0, 0, 195, 3795));
     connect(m_picVolumeFrm, &BarFrame::mouseDown, this, [this](int button, float, float y) {
         if (button == 1)
             SetVolumeBar(y);
@@ -365,8 +364,8 @@ void frmControl::Load() {
     CheckAssociation(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
                      fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
     // 5. The outer size: Height, then Width.
-    resize(width(), Twips::toPixels(kOuterHeight));
-    resize(Twips::toPixels(kOuterWidth), height());
+    resize(width(), Twips::length(kOuterHeight));
+    resize(Twips::length(kOuterWidth), height());
     // 6. No title bar; the panel draws its one-pixel border.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // 7. The volume bar from the device.
@@ -908,12 +907,12 @@ float frmControl::lblVolumeTop() const {
 
 void frmControl::setPositionWidth(float twips) {
     QWidget* label = lblPosition();
-    label->resize(std::max(0, Twips::toPixels(twips)), label->height());
+    label->resize(Twips::length(twips), label->height());
 }
 
 void frmControl::setVolumeTop(float twips) {
     QWidget* label = lblVolume();
-    label->move(label->x(), Twips::toPixels(twips));
+    label->move(label->x(), Twips::position(twips));
 }
 
 void frmControl::Timer1_Timer() {

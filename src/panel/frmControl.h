@@ -32,12 +32,11 @@ class Transport;
 // The control panel: the playlist view, the transport and editing buttons,
 // the position and volume bars, four red labels in place of a title bar, and
 // three pop-up menus holding the six option check marks. Geometry is in
-// twips, 15 to a pixel, relative to the client area inside the one-pixel
-// border the panel draws itself.
+// twips, relative to the client area inside the one-pixel border the panel
+// draws itself.
 class frmControl : public QWidget, public PanelPort {
     Q_OBJECT
 public:
-    static constexpr int TwipsPerPixel = 15;
     // Design sizes of the two bar frames, the lengths their values scale to.
     static constexpr float PositionFrameWidth = 2655.0f;
     static constexpr float VolumeFrameHeight = 3855.0f;

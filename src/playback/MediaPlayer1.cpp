@@ -2,6 +2,7 @@
 
 #include "platform/VideoSurface.h"
 #include "platform/posix/FileSystem.h"
+#include "ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -470,7 +471,7 @@ void MediaPlayer1::fitToVideo() {
 QWidget* MediaPlayer1::Control() {
     if (!m_control) {
         m_control = blackWidget(nullptr);
-        m_control->resize(4335 / 15, 3195 / 15);
+        m_control->resize(Twips::length(4335), Twips::length(3195));
         auto* layout = new QVBoxLayout(m_control);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

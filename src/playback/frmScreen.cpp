@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "playback/FullScreenKeyFilter.h"
 #include "playback/PanelPort.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,18 +11,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
-#include <cmath>
+#include <algorithm>
 
 namespace zuvo {
 
 namespace {
-
-constexpr int kTwips = frmScreen::TwipsPerPixel;
-
-// Twips to whole pixels, to the nearest one.
-int toPx(int twips) {
-    return static_cast<int>(std::lround(twips / double(kTwips)));
-}
 
 // The height of a small title bar, in pixels.
 int smallCaptionHeight() {
@@ -44,11 +38,11 @@ frmScreen::frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPla
     setWindowTitle(QStringLiteral("Screen"));
     // Designed at 6390, 1440 twips, 4455 x 4260 twips; the player at 0, 0,
     // 4335 x 3195 twips.
-    move(toPx(6390), toPx(1440));
-    resize(toPx(4455), toPx(4260));
+    move(Twips::position(6390), Twips::position(1440));
+    resize(Twips::length(4455), Twips::length(4260));
     if (QWidget* control = m_player->Control()) {
         control->setParent(this);
-        control->setGeometry(0, 0, toPx(4335), toPx(3195));
+        control->setGeometry(Twips::rect(0, 0, 4335, 3195));
         control->show();
     }
     connect(m_player.get(), &MediaPlayer::MouseMove, this, &frmScreen::MouseMove);
@@ -248,8 +242,8 @@ void frmScreen::DblClick(int16_t Button, int16_t, int, int) {
         hide();
         const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
         const QSize size = scr ? scr->size() : QSize();
-        movePlayer(PlayerLeft(), PlayerTop(), size.width() * kTwips + 1000,
-                   size.height() * kTwips + 500);
+        movePlayer(PlayerLeft(), PlayerTop(), Twips::fromPixels(size.width()) + 1000,
+                   Twips::fromPixels(size.height()) + 500);
         installKeyboardHook();
     }
 }
@@ -350,42 +344,45 @@ void frmScreen::noteFrame() {
         s_titledFrame = m;
 }
 
+// The outer frame in twips.
+QRect frmScreen::outerTwips() const {
+    const QMargins m = outerMargins();
+    return QRect(Twips::fromPixels(geometry().x() - m.left()),
+                 Twips::fromPixels(geometry().y() - m.top()),
+                 Twips::fromPixels(width() + m.left() + m.right()),
+                 Twips::fromPixels(height() + m.top() + m.bottom()));
+}
+
 int frmScreen::Left() const {
-    return (geometry().x() - outerMargins().left()) * kTwips;
+    return outerTwips().x();
 }
 int frmScreen::Top() const {
-    return (geometry().y() - outerMargins().top()) * kTwips;
+    return outerTwips().y();
 }
 int frmScreen::Width() const {
-    const QMargins m = outerMargins();
-    return (width() + m.left() + m.right()) * kTwips;
+    return outerTwips().width();
 }
 int frmScreen::Height() const {
-    const QMargins m = outerMargins();
-    return (height() + m.top() + m.bottom()) * kTwips;
+    return outerTwips().height();
 }
 int frmScreen::ScaleWidth() const {
-    return width() * kTwips;
+    return Twips::fromPixels(width());
 }
 int frmScreen::ScaleHeight() const {
-    return height() * kTwips;
+    return Twips::fromPixels(height());
 }
 
 void frmScreen::SetLeft(int twips) {
-    placeOuter(toPx(twips), toPx(Top()), toPx(Width()), toPx(Height()));
+    Move(twips, Top(), Width(), Height());
 }
 void frmScreen::SetTop(int twips) {
-    placeOuter(toPx(Left()), toPx(twips), toPx(Width()), toPx(Height()));
+    Move(Left(), twips, Width(), Height());
 }
 void frmScreen::SetWidth(int twips) {
-    placeOuter(toPx(Left()), toPx(Top()), toPx(twips), toPx(Height()));
+    Move(Left(), Top(), twips, Height());
 }
 void frmScreen::SetHeight(int twips) {
-    placeOuter(toPx(Left()), toPx(Top()), toPx(Width()), toPx(twips));
-}
-
-void frmScreen::Move(int left, int top, int width, int height) {
-    placeOuter(toPx(left), toPx(top), toPx(width), toPx(height));
+    Move(Left(), Top(), Width(), twips);
 }
 
 // Places the outer frame; the inner area is what the frame leaves. Where the
@@ -394,11 +391,12 @@ void frmScreen::Move(int left, int top, int width, int height) {
 // title bar makes stale; where no titled window has been seen yet, the
 // window manager is left to put the frame at the place. A hidden window gets
 // no resize event until it is shown, so the layout runs here.
-void frmScreen::placeOuter(int leftPx, int topPx, int widthPx, int heightPx) {
+void frmScreen::Move(int left, int top, int width, int height) {
+    const QRect outer = Twips::rect(left, top, width, height);
     const QMargins m = outerMargins();
-    const QRect inner(leftPx + m.left(), topPx + m.top(),
-                      std::max(1, widthPx - m.left() - m.right()),
-                      std::max(1, heightPx - m.top() - m.bottom()));
+    const QRect inner(outer.x() + m.left(), outer.y() + m.top(),
+                      std::max(1, outer.width() - m.left() - m.right()),
+                      std::max(1, outer.height() - m.top() - m.bottom()));
     const bool resized = inner.size() != size();
     if (m.isNull() && !windowFlags().testFlag(Qt::FramelessWindowHint)) {
         move(inner.topLeft());
@@ -412,24 +410,24 @@ void frmScreen::placeOuter(int leftPx, int topPx, int widthPx, int heightPx) {
 
 int frmScreen::PlayerLeft() const {
     const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? c->x() * kTwips : 0;
+    return c ? Twips::fromPixels(c->x()) : 0;
 }
 int frmScreen::PlayerTop() const {
     const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? c->y() * kTwips : 0;
+    return c ? Twips::fromPixels(c->y()) : 0;
 }
 int frmScreen::PlayerWidth() const {
     const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? c->width() * kTwips : 0;
+    return c ? Twips::fromPixels(c->width()) : 0;
 }
 int frmScreen::PlayerHeight() const {
     const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? c->height() * kTwips : 0;
+    return c ? Twips::fromPixels(c->height()) : 0;
 }
 
 void frmScreen::movePlayer(int left, int top, int width, int height) {
     if (QWidget* c = m_player->Control())
-        c->setGeometry(toPx(left), toPx(top), std::max(0, toPx(width)), std::max(0, toPx(height)));
+        c->setGeometry(Twips::rect(left, top, width, height));
 }
 
 } // namespace zuvo

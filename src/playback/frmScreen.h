@@ -17,14 +17,12 @@ class PanelPort;
 // The video window: a small tool window that holds the player and shows the
 // video. The mouse on the video drags the window (left drag), shows or hides
 // the control panel (left click), switches full screen (left double click)
-// and fits the window to the video (right click). Geometry is in twips, 15
-// to a pixel; Left, Top, Width and Height are the outer frame, ScaleWidth and
-// ScaleHeight the inner area.
+// and fits the window to the video (right click). Geometry is in twips;
+// Left, Top, Width and Height are the outer frame, ScaleWidth and ScaleHeight
+// the inner area.
 class frmScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int TwipsPerPixel = 15;
-
     frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPlayer> player);
     ~frmScreen() override;
 
@@ -92,10 +90,10 @@ protected:
 private:
     bool minimisedOrMaximised() const;
     QMargins outerMargins() const;
+    QRect outerTwips() const;
     void noteFrame();
     void setFlagKeepingPlace(Qt::WindowType flag, bool on);
     void setFlagsKeepingPlace(Qt::WindowFlags flags);
-    void placeOuter(int leftPx, int topPx, int widthPx, int heightPx);
     void movePlayer(int left, int top, int width, int height);
     void installKeyboardHook();
     void removeKeyboardHook();

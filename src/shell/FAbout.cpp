@@ -2,6 +2,7 @@
 
 #include "platform/ShellOpener.h"
 #include "platform/qt/Fonts.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,11 +16,6 @@
 namespace zuvo {
 
 namespace {
-
-// Form geometry is laid out in twips, 15 to the logical pixel.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QLabel* label(QWidget* parent, const QString& text, const QRect& at) {
     auto* l = new QLabel(parent);
@@ -58,21 +54,21 @@ FAbout::FAbout(ShellOpener& opener, QWidget* owner)
     setWindowTitle(QStringLiteral("ABOUT"));
     setFont(ZuvoFont(9, false));
 
-    m_label2 = label(this, QStringLiteral("Zuvo"), twips(1020, 420, 1215, 495));
+    m_label2 = label(this, QStringLiteral("Zuvo"), Twips::rect(1020, 420, 1215, 495));
     m_label2->setFont(ZuvoFont(21.75, false));
-    m_lblVer = label(this, QStringLiteral("Ver.1.00"), twips(2580, 600, 1215, 315));
+    m_lblVer = label(this, QStringLiteral("Ver.1.00"), Twips::rect(2580, 600, 1215, 315));
     m_lblVer->setFont(ZuvoFont(14.25, false));
-    m_label1 = label(this, QString::fromUtf8(ZUVO_MAKER_NAME), twips(540, 1320, 1005, 180));
+    m_label1 = label(this, QString::fromUtf8(ZUVO_MAKER_NAME), Twips::rect(540, 1320, 1005, 180));
     m_label1->adjustSize();
-    keepClearOfTheLinks(m_label1, 1545 / 15);
-    m_lblURL = label(this, QString::fromUtf8(ZUVO_MAKER_URL), twips(1740, 1320, 2655, 180));
+    keepClearOfTheLinks(m_label1, Twips::position(1545));
+    m_lblURL = label(this, QString::fromUtf8(ZUVO_MAKER_URL), Twips::rect(1740, 1320, 2655, 180));
     makeLink(m_lblURL);
-    m_label4 = label(this, QStringLiteral("Mail me, Please!!"), twips(300, 1620, 1290, 180));
+    m_label4 = label(this, QStringLiteral("Mail me, Please!!"), Twips::rect(300, 1620, 1290, 180));
     keepClearOfTheLinks(m_label4);
-    m_lblMail = label(this, QString::fromUtf8(ZUVO_MAKER_MAIL), twips(1740, 1620, 1650, 180));
+    m_lblMail = label(this, QString::fromUtf8(ZUVO_MAKER_MAIL), Twips::rect(1740, 1620, 1650, 180));
     makeLink(m_lblMail);
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setGeometry(twips(3780, 1860, 855, 375));
+    m_cmdOK->setGeometry(Twips::rect(3780, 1860, 855, 375));
 
     m_lblURL->installEventFilter(this);
     m_lblMail->installEventFilter(this);
@@ -81,8 +77,8 @@ FAbout::FAbout(ShellOpener& opener, QWidget* owner)
     // A fixed place on the screen for the client area, not centred on the owner.
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    setGeometry(QRect(origin + QPoint(4875 / 15, 1845 / 15), QSize(4680 / 15, 2250 / 15)));
-    setFixedSize(4680 / 15, 2250 / 15);
+    setGeometry(Twips::rect(4875, 1845, 4680, 2250).translated(origin));
+    setFixedSize(Twips::length(4680), Twips::length(2250));
 
     Form_Load();
 }

@@ -83,7 +83,7 @@ TEST_F(FrmLoadListTest, AMissingListFolderGivesAnEmptyListAndNoMessage) {
 }
 
 TEST_F(FrmLoadListTest, PlacementIsRightOfTheOwnerAtItsOuterSize) {
-    const frmLoadList::Twips at = frmLoadList::Placement({1000, 500, 2990, 4252});
+    const frmLoadList::TwipRect at = frmLoadList::Placement({1000, 500, 2990, 4252});
     EXPECT_DOUBLE_EQ(at.left, 3990);
     EXPECT_DOUBLE_EQ(at.top, 500);
     EXPECT_DOUBLE_EQ(at.width, 2990);
