@@ -40,10 +40,11 @@ frmScreen::frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPla
     // 4335 x 3195 twips.
     move(Twips::position(6390), Twips::position(1440));
     resize(Twips::length(4455), Twips::length(4260));
-    if (QWidget* control = m_player->Control()) {
-        control->setParent(this);
-        control->setGeometry(Twips::rect(0, 0, 4335, 3195));
-        control->show();
+    m_control = m_player->Control();
+    if (m_control) {
+        m_control->setParent(this);
+        m_control->setGeometry(Twips::rect(0, 0, 4335, 3195));
+        m_control->show();
     }
     connect(m_player.get(), &MediaPlayer::MouseMove, this, &frmScreen::MouseMove);
     connect(m_player.get(), &MediaPlayer::MouseDown, this, &frmScreen::MouseDown);
@@ -409,25 +410,21 @@ void frmScreen::Move(int left, int top, int width, int height) {
 }
 
 int frmScreen::PlayerLeft() const {
-    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? Twips::fromPixels(c->x()) : 0;
+    return m_control ? Twips::fromPixels(m_control->x()) : 0;
 }
 int frmScreen::PlayerTop() const {
-    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? Twips::fromPixels(c->y()) : 0;
+    return m_control ? Twips::fromPixels(m_control->y()) : 0;
 }
 int frmScreen::PlayerWidth() const {
-    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? Twips::fromPixels(c->width()) : 0;
+    return m_control ? Twips::fromPixels(m_control->width()) : 0;
 }
 int frmScreen::PlayerHeight() const {
-    const QWidget* c = const_cast<frmScreen*>(this)->m_player->Control();
-    return c ? Twips::fromPixels(c->height()) : 0;
+    return m_control ? Twips::fromPixels(m_control->height()) : 0;
 }
 
 void frmScreen::movePlayer(int left, int top, int width, int height) {
-    if (QWidget* c = m_player->Control())
-        c->setGeometry(Twips::rect(left, top, width, height));
+    if (m_control)
+        m_control->setGeometry(Twips::rect(left, top, width, height));
 }
 
 } // namespace zuvo

@@ -4,6 +4,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -103,6 +104,8 @@ private:
     AppState& m_state;
     PanelPort& m_panel;
     std::unique_ptr<MediaPlayer> m_player;
+    // The player's control, made with the window and placed in it.
+    QPointer<QWidget> m_control;
     std::unique_ptr<FullScreenKeyFilter> m_keyboardHook;
     bool m_filterInstalled = false;
 
