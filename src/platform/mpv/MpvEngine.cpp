@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <cstring>
+#include <iterator>
 #include <mpv/client.h>
 #include <string>
 
@@ -16,19 +17,6 @@ namespace zuvo {
 namespace names = mpvnames;
 
 namespace {
-
-// reply_userdata of observed properties.
-enum Observed : uint64_t {
-    kObsTimePos = 1,
-    kObsDuration,
-    kObsPause,
-    kObsIdle,
-    kObsEof,
-    kObsDwidth,
-    kObsDheight,
-    kObsMute,
-    kObsCurrentAo,
-};
 
 bool flagOf(const mpv_event_property& p) {
     return p.format == MPV_FORMAT_FLAG && p.data && *static_cast<int*>(p.data) != 0;
@@ -71,6 +59,40 @@ MediaEngine::EndReason endReasonOf(mpv_end_file_reason reason) {
 }
 
 } // namespace
+
+// Every property the engine watches, with what a change of it does.
+const MpvEngine::Watched MpvEngine::kWatched[] = {
+    {names::kTimePos, MPV_FORMAT_DOUBLE,
+     [](MpvEngine& e, const mpv_event_property& p) { emit e.timePosChanged(doubleOf(p)); }},
+    {names::kDuration, MPV_FORMAT_DOUBLE,
+     [](MpvEngine& e, const mpv_event_property& p) { emit e.durationChanged(doubleOf(p)); }},
+    {names::kPause, MPV_FORMAT_FLAG,
+     [](MpvEngine& e, const mpv_event_property& p) { emit e.pauseChanged(flagOf(p)); }},
+    {names::kIdleActive, MPV_FORMAT_FLAG,
+     [](MpvEngine& e, const mpv_event_property& p) { emit e.idleChanged(flagOf(p)); }},
+    {names::kEofReached, MPV_FORMAT_FLAG,
+     [](MpvEngine& e, const mpv_event_property& p) { emit e.eofReachedChanged(flagOf(p)); }},
+    {names::kDwidth, MPV_FORMAT_INT64,
+     [](MpvEngine& e, const mpv_event_property& p) {
+         e.videoDimensionChanged(e.m_width, intOf(p));
+     }},
+    {names::kDheight, MPV_FORMAT_INT64,
+     [](MpvEngine& e, const mpv_event_property& p) {
+         e.videoDimensionChanged(e.m_height, intOf(p));
+     }},
+    {names::kMute, MPV_FORMAT_FLAG,
+     [](MpvEngine& e, const mpv_event_property& p) { emit e.muteChanged(flagOf(p)); }},
+    {names::kCurrentAo, MPV_FORMAT_STRING,
+     [](MpvEngine& e, const mpv_event_property& p) {
+         // mpv falls back to no sound when its output fails (the sound
+         // server went away), and stays there.
+         const char* ao = p.format == MPV_FORMAT_STRING && p.data
+                              ? *static_cast<const char* const*>(p.data)
+                              : nullptr;
+         if (ao && std::strcmp(ao, names::kAoNull) == 0 && e.m_config.audioOutput.empty())
+             emit e.soundOutputLost();
+     }},
+};
 
 MpvEngine::MpvEngine(Config config, QObject* parent)
     : MediaEngine(parent), m_config(std::move(config)) {}
@@ -180,15 +202,10 @@ bool MpvEngine::start() {
         return false;
     }
     m_handle = h;
-    mpv_observe_property(h, kObsTimePos, names::kTimePos, MPV_FORMAT_DOUBLE);
-    mpv_observe_property(h, kObsDuration, names::kDuration, MPV_FORMAT_DOUBLE);
-    mpv_observe_property(h, kObsPause, names::kPause, MPV_FORMAT_FLAG);
-    mpv_observe_property(h, kObsIdle, names::kIdleActive, MPV_FORMAT_FLAG);
-    mpv_observe_property(h, kObsEof, names::kEofReached, MPV_FORMAT_FLAG);
-    mpv_observe_property(h, kObsDwidth, names::kDwidth, MPV_FORMAT_INT64);
-    mpv_observe_property(h, kObsDheight, names::kDheight, MPV_FORMAT_INT64);
-    mpv_observe_property(h, kObsMute, names::kMute, MPV_FORMAT_FLAG);
-    mpv_observe_property(h, kObsCurrentAo, names::kCurrentAo, MPV_FORMAT_STRING);
+    // An observed property's reply_userdata is its place in the table, from 1.
+    for (size_t i = 0; i < std::size(kWatched); ++i)
+        mpv_observe_property(h, i + 1, kWatched[i].name,
+                             static_cast<mpv_format>(kWatched[i].format));
     mpv_set_wakeup_callback(h, &MpvEngine::wakeup, this);
     applyMute();
     applyScaling();
@@ -251,47 +268,15 @@ void MpvEngine::handleEvent(const mpv_event& event) {
 
 void MpvEngine::handleProperty(const mpv_event& event) {
     const auto* p = static_cast<const mpv_event_property*>(event.data);
-    if (!p)
-        return;
-    switch (event.reply_userdata) {
-    case kObsTimePos:
-        emit timePosChanged(doubleOf(*p));
-        break;
-    case kObsDuration:
-        emit durationChanged(doubleOf(*p));
-        break;
-    case kObsPause:
-        emit pauseChanged(flagOf(*p));
-        break;
-    case kObsIdle:
-        emit idleChanged(flagOf(*p));
-        break;
-    case kObsEof:
-        emit eofReachedChanged(flagOf(*p));
-        break;
-    case kObsDwidth:
-    case kObsDheight: {
-        (event.reply_userdata == kObsDwidth ? m_width : m_height) = intOf(*p);
-        const bool known = m_width > 0 && m_height > 0;
-        emit videoSizeChanged(known ? QSize(int(m_width), int(m_height)) : QSize());
-        break;
-    }
-    case kObsCurrentAo: {
-        // mpv falls back to no sound when its output fails (the sound server
-        // went away), and stays there.
-        const char* ao = p->format == MPV_FORMAT_STRING && p->data
-                             ? *static_cast<const char* const*>(p->data)
-                             : nullptr;
-        if (ao && std::strcmp(ao, names::kAoNull) == 0 && m_config.audioOutput.empty())
-            emit soundOutputLost();
-        break;
-    }
-    case kObsMute:
-        emit muteChanged(flagOf(*p));
-        break;
-    default:
-        break;
-    }
+    const uint64_t id = event.reply_userdata;
+    if (p && id >= 1 && id <= std::size(kWatched))
+        kWatched[id - 1].changed(*this, *p);
+}
+
+void MpvEngine::videoDimensionChanged(int64_t& dimension, int64_t value) {
+    dimension = value;
+    const bool known = m_width > 0 && m_height > 0;
+    emit videoSizeChanged(known ? QSize(int(m_width), int(m_height)) : QSize());
 }
 
 void MpvEngine::commandAsync(uint64_t token, const char** args) {

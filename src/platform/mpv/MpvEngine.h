@@ -11,6 +11,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct mpv_event_property;
 
 namespace zuvo {
 
@@ -90,10 +91,20 @@ private:
     static void wakeup(void* self);
     void handleEvent(const mpv_event& event);
     void handleProperty(const mpv_event& event);
+    void videoDimensionChanged(int64_t& dimension, int64_t value);
     void commandAsync(uint64_t token, const char** args);
     void applyMute();
     void applyScaling();
     void resume();
+
+    // A watched property: observed under its place in kWatched, and what
+    // its change does.
+    struct Watched {
+        const char* name;
+        int format; // mpv_format
+        void (*changed)(MpvEngine& engine, const mpv_event_property& property);
+    };
+    static const Watched kWatched[];
 
     Config m_config;
     mutable std::string m_videoOutput;
