@@ -105,7 +105,7 @@ void SaveSettings(AppState& state, const Options& options) {
 
     const std::string folder = fs::folderOf(path);
     if (!folder.empty() && !fs::folderexists(folder))
-        MakeFolders(folder);
+        fs::MakeFolders(folder);
     ini.Save(path);
 }
 

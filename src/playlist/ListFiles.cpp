@@ -75,7 +75,7 @@ bool TrySaveList(AppState& state, std::string& name, int* error) {
     if (state.sListFolder.empty())
         state.sListFolder = state.Paths().appFolder + "/List";
     errno = 0;
-    if (!fs::folderexists(state.sListFolder) && !MakeFolders(state.sListFolder))
+    if (!fs::folderexists(state.sListFolder) && !fs::MakeFolders(state.sListFolder))
         return fail(errno);
     const std::string path = state.sListFolder + "/" + name;
     if (fs::folderexists(path))
@@ -171,28 +171,6 @@ void LoadList(AppState& state, std::string& name) {
     std::vector<std::string> lines;
     ReadListLines(path, lines);
     addExisting(files, lines);
-}
-
-bool MakeFolders(const std::string& path) {
-    std::string acc;
-    size_t start = 0;
-    bool first = true;
-    for (;;) {
-        size_t slash = path.find('/', start);
-        std::string piece =
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (first && piece.empty() && slash == 0) {
-            // A path from the root: the root exists, like a drive.
-        } else {
-            acc = (first && acc.empty()) ? piece : acc + "/" + piece;
-            if (!fs::folderexists(acc) && !fs::makeFolder(acc))
-                return false;
-        }
-        first = false;
-        if (slash == std::string::npos)
-            return true;
-        start = slash + 1;
-    }
 }
 
 } // namespace zuvo

@@ -27,9 +27,6 @@ void LoadList(AppState& state, std::string& name);
 // be), are passed over without being kept. False when path is no regular
 // file or cannot be opened or read to its end (the lines read so far stay).
 bool ReadListLines(const std::string& path, std::vector<std::string>& lines);
-// Creates every missing folder along path, first level first; the root "/"
-// stands for the drive. False when a level cannot be created.
-bool MakeFolders(const std::string& path);
 
 // The bytes SaveList writes for the playlist.
 std::string FormatList(const AppState& state);

@@ -342,18 +342,3 @@ TEST_F(ListFiles, EndlessOrHugeListFilesAreNotHeldInMemory) {
     LoadList(*state, name);
     EXPECT_EQ(entries(), m);
 }
-
-TEST_F(ListFiles, MakeFoldersCreatesEveryLevel) {
-    EXPECT_TRUE(MakeFolders(dir.file("p/q/r")));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("p/q/r")));
-    EXPECT_TRUE(MakeFolders(dir.file("p/q/r")));
-    EXPECT_FALSE(MakeFolders(""));
-    writeBytes(dir.file("file"), "");
-    EXPECT_FALSE(MakeFolders(dir.file("file/sub")));
-
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    EXPECT_TRUE(MakeFolders("rel/one"));
-    std::filesystem::current_path(cwd);
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("rel/one")));
-}

@@ -244,6 +244,28 @@ bool makeFolder(const std::string& path) {
     return !path.empty() && !hasNul(path) && ::mkdir(path.c_str(), 0777) == 0;
 }
 
+bool MakeFolders(const std::string& path) {
+    std::string acc;
+    size_t start = 0;
+    bool first = true;
+    for (;;) {
+        size_t slash = path.find('/', start);
+        std::string piece =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (first && piece.empty() && slash == 0) {
+            // A path from the root: the root exists, like a drive.
+        } else {
+            acc = (first && acc.empty()) ? piece : acc + "/" + piece;
+            if (!folderexists(acc) && !makeFolder(acc))
+                return false;
+        }
+        first = false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return statOf(path, st) && S_ISREG(st.st_mode);

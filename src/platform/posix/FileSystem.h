@@ -20,6 +20,9 @@ std::string GetAbsolutePathName(const std::string& path);
 bool isReadOnly(const std::string& path);
 // Creates one folder; true when it was made.
 bool makeFolder(const std::string& path);
+// Creates every missing folder along path, first level first; the root "/"
+// stands for the drive. False when a level cannot be created.
+bool MakeFolders(const std::string& path);
 // True when path names a regular file (links followed): the one test of
 // "an ordinary file".
 bool isRegularFile(const std::string& path);

@@ -182,3 +182,19 @@ TEST(ReplaceFile, InPlaceOnlyWhereTheFolderTakesNoFileAndThenWhole) {
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"default.zvl"});
 }
+
+TEST(MakeFolders, CreatesEveryLevel) {
+    TempDir dir;
+    EXPECT_TRUE(fs::MakeFolders(dir.file("p/q/r")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("p/q/r")));
+    EXPECT_TRUE(fs::MakeFolders(dir.file("p/q/r")));
+    EXPECT_FALSE(fs::MakeFolders(""));
+    writeBytes(dir.file("file"), "");
+    EXPECT_FALSE(fs::MakeFolders(dir.file("file/sub")));
+
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_TRUE(fs::MakeFolders("rel/one"));
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("rel/one")));
+}
