@@ -1,10 +1,10 @@
 // Core speed: loading and saving a 30,000-entry list against the bare file
 // operations they cannot avoid, and a start with such a list.
 #include "app/AppState.h"
+#include "app/ListFiles.h"
 #include "app/Startup.h"
 #include "platform/posix/FileSystem.h"
 #include "platform/posix/FileTests.h"
-#include "playlist/ListFiles.h"
 
 #include <benchmark/benchmark.h>
 

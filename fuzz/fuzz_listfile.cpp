@@ -5,8 +5,8 @@
 // order; written again and read again, the list must be the same. The
 // writer, fed the same bytes as entries, must write only storable lines.
 #include "app/AppState.h"
+#include "app/ListFiles.h"
 #include "platform/posix/FileSystem.h"
-#include "playlist/ListFiles.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/IniFile.h"
 #include "platform/posix/FileSystem.h"
-#include "playlist/ListFiles.h"
 
 #include <cstdlib>
 

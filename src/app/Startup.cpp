@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/AppState.h"
+#include "app/ListFiles.h"
 #include "app/Settings.h"
 #include "platform/posix/FileSystem.h"
-#include "playlist/ListFiles.h"
 
 namespace zuvo {
 

@@ -1,11 +1,11 @@
 #include "dialogs/frmFile.h"
 
 #include "app/AppState.h"
+#include "app/ListFiles.h"
 #include "dialogs/FileErrorText.h"
 #include "platform/FolderBrowser.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Fonts.h"
-#include "playlist/ListFiles.h"
 #include "ui/Twips.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "dialogs/frmLoadList.h"
 
 #include "app/AppState.h"
+#include "app/ListFiles.h"
 #include "dialogs/FileErrorText.h"
 #include "platform/MessageBox.h"
 #include "platform/posix/FileSystem.h"
 #include "platform/qt/Fonts.h"
-#include "playlist/ListFiles.h"
 #include "ui/Twips.h"
 
 #include <QEvent>

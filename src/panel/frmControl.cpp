@@ -1,6 +1,7 @@
 #include "panel/frmControl.h"
 
 #include "app/AppState.h"
+#include "app/ListFiles.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "dialogs/frmFile.h"
@@ -20,7 +21,6 @@
 #include "platform/xdg/ZuvoShare.h"
 #include "playback/Transport.h"
 #include "playback/frmScreen.h"
-#include "playlist/ListFiles.h"
 #include "playlist/PlaylistFiles.h"
 #include "shell/FAbout.h"
 #include "shell/Help.h"

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/ListFiles.h"
 #include "app/Settings.h"
-#include "playlist/ListFiles.h"
 #include "support/AppFixture.h"
 
 #include <atomic>

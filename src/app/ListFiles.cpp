@@ -1,4 +1,4 @@
-#include "playlist/ListFiles.h"
+#include "app/ListFiles.h"
 
 #include "app/AppState.h"
 #include "platform/posix/FileSystem.h"

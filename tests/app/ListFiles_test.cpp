@@ -1,4 +1,4 @@
-#include "playlist/ListFiles.h"
+#include "app/ListFiles.h"
 
 #include "support/AppFixture.h"
 
