@@ -11,13 +11,10 @@ if(ZUVO_SUPPORT_QT)
 endif()
 
 foreach(area platform panel playback dialogs shell ui)
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${area}/*_test.cpp ${area}/*.h)
-  if(area STREQUAL "shell")
-    list(FILTER tests EXCLUDE REGEX "/shell/core/")
-  endif()
-  if(area STREQUAL "platform")
-    list(FILTER tests EXCLUDE REGEX "/platform/posix/")
-  endif()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${area}/*_test.cpp ${area}/*.h)
+  # The core's tests (the core/ folders, platform/posix) are in zuvo_core_tests.
+  list(FILTER tests EXCLUDE REGEX "^[a-z]+/core/|^platform/posix/")
   if(tests)
     add_executable(zuvo_${area}_tests ${tests})
     target_link_libraries(zuvo_${area}_tests PRIVATE zuvo_qt_test_support)

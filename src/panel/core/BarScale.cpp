@@ -1,4 +1,4 @@
-#include "panel/BarScale.h"
+#include "panel/core/BarScale.h"
 
 #include <algorithm>
 #include <cmath>

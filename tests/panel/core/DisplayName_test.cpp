@@ -1,4 +1,4 @@
-#include "panel/DisplayName.h"
+#include "panel/core/DisplayName.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

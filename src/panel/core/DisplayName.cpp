@@ -1,4 +1,4 @@
-#include "panel/DisplayName.h"
+#include "panel/core/DisplayName.h"
 
 #include "platform/posix/FileSystem.h"
 
