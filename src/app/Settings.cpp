@@ -76,12 +76,8 @@ Options ReadOptions(const AppState& state) {
         return IniFlag(v);
     };
     Options o;
-    o.RepairToSingleSize = flag("RepairToSingleSize");
-    o.ShowExtension = flag("ShowExtension");
-    o.ShowTracker = flag("ShowTracker");
-    o.Mute = flag("Mute");
-    o.TopMost = flag("TopMost");
-    o.Caption = flag("Caption");
+    for (const OptionEntry& option : kOptionTable)
+        o.*option.field = flag(option.key);
     return o;
 }
 
@@ -93,14 +89,15 @@ void SaveSettings(AppState& state, const Options& options) {
     IniFile ini;
     ini.Load(path);
     // Each write stands alone: one that cannot be made leaves its old line.
-    ini.Set(kSection, "ShowExtension", IniFlagText(options.ShowExtension));
-    ini.Set(kSection, "RepairToSingleSize", IniFlagText(options.RepairToSingleSize));
-    ini.Set(kSection, "ShowTracker", IniFlagText(options.ShowTracker));
-    ini.Set(kSection, "Mute", IniFlagText(options.Mute));
-    ini.Set(kSection, "ListFolder", state.sListFolder);
-    ini.Set(kSection, "LastList", state.sLastList);
-    ini.Set(kSection, "TopMost", IniFlagText(options.TopMost));
-    ini.Set(kSection, "Caption", IniFlagText(options.Caption));
+    // A new file holds the keys in the order written: the two list keys
+    // stand between the options, after Mute.
+    for (const OptionEntry& option : kOptionTable) {
+        ini.Set(kSection, option.key, IniFlagText(options.*option.field));
+        if (option.field == &Options::Mute) {
+            ini.Set(kSection, "ListFolder", state.sListFolder);
+            ini.Set(kSection, "LastList", state.sLastList);
+        }
+    }
 
     const std::string folder = fs::folderOf(path);
     if (!folder.empty() && !fs::folderexists(folder))

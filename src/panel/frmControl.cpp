@@ -266,13 +266,26 @@ void frmControl::buildControls() {
 }
 
 QAction* frmControl::addItem(QMenu* menu, const char* name, const QString& caption,
-                             void (frmControl::*handler)(), bool checkable) {
+                             void (frmControl::*handler)()) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
-    item->setCheckable(checkable);
-    if (handler)
-        connect(item, &QAction::triggered, this, handler);
+    connect(item, &QAction::triggered, this, handler);
     return item;
+}
+
+// An option's item takes its name from the option table, and holds the
+// option's check mark.
+QAction* frmControl::addOption(bool Options::*option, const QString& caption,
+                               void (frmControl::*handler)()) {
+    for (size_t i = 0; i < kOptionTable.size(); ++i) {
+        if (kOptionTable[i].field != option)
+            continue;
+        QAction* item = addItem(m_mnPopupCustom, kOptionTable[i].menuItem, caption, handler);
+        item->setCheckable(true);
+        m_optionItems[i] = item;
+        return item;
+    }
+    return nullptr;
 }
 
 void frmControl::buildMenus() {
@@ -293,18 +306,18 @@ void frmControl::buildMenus() {
 
     m_mnPopupCustom = new QMenu(QStringLiteral("Custom"), this);
     m_mnPopupCustom->setObjectName(QStringLiteral("mnPopupCustom"));
-    addItem(m_mnPopupCustom, "mnCaption", QStringLiteral("タイトルバーを表示する"),
-            &frmControl::mnCaption_Click, true);
-    addItem(m_mnPopupCustom, "mnTopMost", QStringLiteral("常にTOPに表示する"),
-            &frmControl::mnTopMost_Click, true);
-    addItem(m_mnPopupCustom, "mnDispSize", QStringLiteral("シングルサイズに戻す"),
-            &frmControl::mnDispSize_Click, true);
-    addItem(m_mnPopupCustom, "mnExtension", QStringLiteral("拡張子を表示する"),
-            &frmControl::mnExtension_Click, true);
-    addItem(m_mnPopupCustom, "mnTracker", QStringLiteral("トラッカーを表示する"),
-            &frmControl::mnTracker_Click, true)
-        ->setVisible(false);
-    addItem(m_mnPopupCustom, "mnMute", QStringLiteral("消音"), &frmControl::mnMute_Click, true);
+    m_mnCaption = addOption(&Options::Caption, QStringLiteral("タイトルバーを表示する"),
+                            &frmControl::mnCaption_Click);
+    m_mnTopMost = addOption(&Options::TopMost, QStringLiteral("常にTOPに表示する"),
+                            &frmControl::mnTopMost_Click);
+    m_mnDispSize = addOption(&Options::RepairToSingleSize, QStringLiteral("シングルサイズに戻す"),
+                             &frmControl::mnDispSize_Click);
+    m_mnExtension = addOption(&Options::ShowExtension, QStringLiteral("拡張子を表示する"),
+                              &frmControl::mnExtension_Click);
+    m_mnTracker = addOption(&Options::ShowTracker, QStringLiteral("トラッカーを表示する"),
+                            &frmControl::mnTracker_Click);
+    m_mnTracker->setVisible(false);
+    m_mnMute = addOption(&Options::Mute, QStringLiteral("消音"), &frmControl::mnMute_Click);
     m_mnPopupCustom->addSeparator()->setObjectName(QStringLiteral("mn0"));
     addItem(m_mnPopupCustom, "mnDefAll", QStringLiteral("リストを全て消去"),
             &frmControl::mnDefAll_Click);
@@ -321,11 +334,6 @@ QAction* frmControl::menuItem(const QString& name) const {
             if (item->objectName() == name)
                 return item;
     return nullptr;
-}
-
-bool frmControl::isChecked(const char* name) const {
-    const QAction* item = menuItem(QString::fromLatin1(name));
-    return item && item->isChecked();
 }
 
 QWidget* frmControl::lblPosition() const {
@@ -354,12 +362,8 @@ void frmControl::Load() {
         menu->menuAction()->setVisible(false);
     // 3. The check marks, all before the video window is first touched.
     const Options o = ReadOptions(m_state);
-    menuItem(QStringLiteral("mnDispSize"))->setChecked(o.RepairToSingleSize);
-    menuItem(QStringLiteral("mnExtension"))->setChecked(o.ShowExtension);
-    menuItem(QStringLiteral("mnTracker"))->setChecked(o.ShowTracker);
-    menuItem(QStringLiteral("mnMute"))->setChecked(o.Mute);
-    menuItem(QStringLiteral("mnTopMost"))->setChecked(o.TopMost);
-    menuItem(QStringLiteral("mnCaption"))->setChecked(o.Caption);
+    for (size_t i = 0; i < kOptionTable.size(); ++i)
+        m_optionItems[i]->setChecked(o.*kOptionTable[i].field);
     // 4. Register the list files again unless they open with this program.
     CheckAssociation(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
                      fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
@@ -377,8 +381,8 @@ void frmControl::Load() {
             self->volumeFollowed(word);
     });
     // 8. The player's options; this first touch makes the video window, hidden.
-    m_screens->Player().SetShowTracker(isChecked("mnTracker"));
-    m_screens->Player().SetMute(isChecked("mnMute"));
+    m_screens->Player().SetShowTracker(m_mnTracker->isChecked());
+    m_screens->Player().SetMute(m_mnMute->isChecked());
     // 9. The rows.
     ShowData();
 }
@@ -390,7 +394,7 @@ void frmControl::ShowData() {
 void frmControl::rebuildRows(std::string (*displayName)(const std::string&, bool)) {
     QVector<QString> rows;
     if (const colFiles* files = m_state.FilesIfAny()) {
-        const bool showExtension = isChecked("mnExtension");
+        const bool showExtension = m_mnExtension->isChecked();
         rows.reserve(files->Count());
         for (const clsFile& entry : *files)
             rows.push_back(rowText(displayName(entry.sFile, showExtension)));
@@ -460,12 +464,8 @@ void frmControl::SetTimerInterval(int milliseconds) {
 
 Options frmControl::CheckedOptions() const {
     Options o;
-    o.ShowExtension = isChecked("mnExtension");
-    o.RepairToSingleSize = isChecked("mnDispSize");
-    o.ShowTracker = isChecked("mnTracker");
-    o.Mute = isChecked("mnMute");
-    o.TopMost = isChecked("mnTopMost");
-    o.Caption = isChecked("mnCaption");
+    for (size_t i = 0; i < kOptionTable.size(); ++i)
+        o.*kOptionTable[i].field = m_optionItems[i]->isChecked();
     return o;
 }
 
@@ -660,7 +660,7 @@ void frmControl::list1_RightClick(const QPoint& at, const QPoint& global) {
 }
 
 void frmControl::list1_OLEDragDrop(const QList<QUrl>& urls) {
-    const bool showExtension = isChecked("mnExtension");
+    const bool showExtension = m_mnExtension->isChecked();
     QVector<QString> added;
     colFiles& files = m_state.Files();
     for (const QUrl& url : urls) {
@@ -708,7 +708,7 @@ void frmControl::AppendFiles(const std::vector<std::string>& paths, bool play) {
     colFiles& files = m_state.Files();
     const int32_t first = files.Count();
     files.TakeCmdLine(paths);
-    const bool showExtension = isChecked("mnExtension");
+    const bool showExtension = m_mnExtension->isChecked();
     QVector<QString> added;
     int32_t index = 0;
     for (const clsFile& entry : files)
@@ -741,11 +741,11 @@ void frmControl::mnExtension_Click() {
 }
 
 void frmControl::mnTracker_Click() {
-    m_screens->Player().SetShowTracker(isChecked("mnTracker"));
+    m_screens->Player().SetShowTracker(m_mnTracker->isChecked());
 }
 
 void frmControl::mnMute_Click() {
-    m_screens->Player().SetMute(isChecked("mnMute"));
+    m_screens->Player().SetMute(m_mnMute->isChecked());
 }
 
 void frmControl::mnLoad_Click() {

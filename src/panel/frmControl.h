@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -139,7 +140,9 @@ private:
     void buildControls();
     void buildMenus();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                     void (frmControl::*handler)(), bool checkable = false);
+                     void (frmControl::*handler)());
+    QAction* addOption(bool Options::*option, const QString& caption,
+                       void (frmControl::*handler)());
     void place(QWidget* control, int left, int top, int width, int height);
     void placeAutoSize(QLabel* label, int left, int top, int width, int height);
 
@@ -194,7 +197,6 @@ private:
     void setVolumeTop(float twips);
     void colourVolumeBar(int level);
 
-    bool isChecked(const char* name) const;
     bool selectable(int row) const;
     int lastSelectableRow() const;
 
@@ -229,6 +231,14 @@ private:
     QMenu* m_mnpopup = nullptr;
     QMenu* m_mnpopupHelp = nullptr;
     QMenu* m_mnPopupCustom = nullptr;
+    QAction* m_mnCaption = nullptr;
+    QAction* m_mnTopMost = nullptr;
+    QAction* m_mnDispSize = nullptr;
+    QAction* m_mnExtension = nullptr;
+    QAction* m_mnTracker = nullptr;
+    QAction* m_mnMute = nullptr;
+    // The option items, in the order of the option table.
+    std::array<QAction*, kOptionTable.size()> m_optionItems{};
 
     // Moving by the background where the window manager does not do it.
     bool m_manualMove = false;

@@ -163,6 +163,32 @@ TEST_F(Startup, SettingsHoldTheEightKeysInOrder) {
     EXPECT_EQ(ReadOptions(*state), o);
 }
 
+// Each option alone: stored as "True" under its own key and "False" under
+// the other five, and read back into its own field.
+TEST_F(Startup, EachOptionHasItsOwnKey) {
+    const struct {
+        bool Options::*field;
+        const char* key;
+    } cases[] = {
+        {&Options::ShowExtension, "ShowExtension"},
+        {&Options::RepairToSingleSize, "RepairToSingleSize"},
+        {&Options::ShowTracker, "ShowTracker"},
+        {&Options::Mute, "Mute"},
+        {&Options::TopMost, "TopMost"},
+        {&Options::Caption, "Caption"},
+    };
+    start({"/m/a.mp3"});
+    for (const auto& c : cases) {
+        Options o;
+        o.*c.field = true;
+        SaveSettings(*state, o);
+        for (const auto& other : cases)
+            EXPECT_EQ(ReadIniValue(*state, other.key), other.key == c.key ? "True" : "False")
+                << c.key << " set, " << other.key << " read";
+        EXPECT_EQ(ReadOptions(*state), o) << c.key;
+    }
+}
+
 TEST_F(Startup, SettingsKeepLinesTheyDoNotOwn) {
     const std::string before = "; hand-written\r\n[Zuvo]\r\nMute=-1\r\nFuture=keep me\r\n\r\n"
                                "[Other]\r\nx=y\r\n";

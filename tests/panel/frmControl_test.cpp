@@ -106,6 +106,35 @@ TEST_F(Panel, WithoutSettingsEveryOptionStartsOffAndNamesLoseTheirExtension) {
     EXPECT_FALSE(p.screens().Get().isVisible()); // the video window exists, hidden
 }
 
+// Each settings key alone checks its own menu item, which the panel then
+// reports as its own option.
+TEST_F(Panel, EachSettingsKeyChecksItsOwnMenuItem) {
+    const struct {
+        const char* key;
+        const char* item;
+        bool Options::*field;
+    } cases[] = {
+        {"Caption", "mnCaption", &Options::Caption},
+        {"TopMost", "mnTopMost", &Options::TopMost},
+        {"RepairToSingleSize", "mnDispSize", &Options::RepairToSingleSize},
+        {"ShowExtension", "mnExtension", &Options::ShowExtension},
+        {"ShowTracker", "mnTracker", &Options::ShowTracker},
+        {"Mute", "mnMute", &Options::Mute},
+    };
+    for (const auto& c : cases) {
+        writeIni(std::string("[Zuvo]\n") + c.key + "=True\n");
+        panel.reset();
+        players.clear();
+        frmControl& p = load();
+        for (const auto& other : cases)
+            EXPECT_EQ(p.findChild<QAction*>(other.item)->isChecked(), other.item == c.item)
+                << c.key << " set, " << other.item << " read";
+        Options only;
+        only.*c.field = true;
+        EXPECT_EQ(p.CheckedOptions(), only) << c.key;
+    }
+}
+
 TEST_F(Panel, LoadHandlerRunsItsStepsInOrder) {
     writeIni("[Zuvo]\nShowExtension=True\nRepairToSingleSize=True\nShowTracker=True\n"
              "Mute=True\nTopMost=True\nCaption=True\n");
