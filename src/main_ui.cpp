@@ -8,6 +8,7 @@
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvSurfaceFactory.h"
 #include "platform/posix/InstanceLink.h"
+#include "platform/posix/MallocPolicy.h"
 #include "platform/pulse/PulseSoundDevice.h"
 #include "platform/qt/ExitSignals.h"
 #include "platform/qt/InstanceServer.h"
@@ -51,6 +52,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 } // namespace
 
 int main(int argc, char** argv) {
+    zuvo::SetMallocPolicy();
     const zuvo::CommandLine line =
         zuvo::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
