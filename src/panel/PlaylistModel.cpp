@@ -4,6 +4,10 @@
 
 namespace zuvo {
 
+QString PlaylistModel::rowText(const std::string& name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 int PlaylistModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }

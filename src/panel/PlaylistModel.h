@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <string>
+
 namespace zuvo {
 
 // The rows of the playlist view: one text per playlist entry, in playlist
@@ -17,6 +19,10 @@ public:
     static constexpr int LastSelectableRow = 32766;
 
     using QAbstractListModel::QAbstractListModel;
+
+    // The row text of a display name. Bytes that are not UTF-8 show as
+    // replacement marks; the entry keeps them.
+    static QString rowText(const std::string& name);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

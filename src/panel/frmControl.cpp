@@ -11,6 +11,7 @@
 #include "panel/PanelAccessibility.h"
 #include "panel/PanelArt.h"
 #include "panel/PanelButton.h"
+#include "panel/PlaylistEditor.h"
 #include "panel/PlaylistModel.h"
 #include "panel/PlaylistView.h"
 #include "panel/core/BarScale.h"
@@ -21,7 +22,6 @@
 #include "platform/xdg/ZuvoShare.h"
 #include "playback/Transport.h"
 #include "playback/frmScreen.h"
-#include "playlist/PlaylistFiles.h"
 #include "shell/FAbout.h"
 #include "shell/Help.h"
 #include "shell/Registration.h"
@@ -42,13 +42,10 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <random>
 
 namespace zuvo {
 
@@ -69,38 +66,15 @@ const QColor kVolumeYellow(0xFF, 0xFF, 0x00); // &H0000FFFF&
 const QColor kButtonSilver(0xC0, 0xC0, 0xC0); // &H00C0C0C0&
 const QColor kLabelRed(0xFF, 0x00, 0x00);     // &H000000FF&
 
-QString rowText(const std::string& name) {
-    // Bytes that are not UTF-8 show as replacement marks; the entry keeps them.
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-// The path bytes of a local file URL, exactly as the URL encodes them; false
-// for any other URL.
-bool localPath(const QUrl& url, std::string& path) {
-    if (!url.isValid() || url.scheme() != QLatin1String("file"))
-        return false;
-    const QString host = url.host();
-    if (!host.isEmpty() && host != QLatin1String("localhost"))
-        return false;
-    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
-    path = QByteArray::fromPercentEncoding(encoded).toStdString();
-    return !path.empty();
-}
-
 // A control's place in the window for its place in the client area.
 QRect twipRect(int left, int top, int width, int height) {
     return Twips::rect(left, top, width, height).translated(kBorder, kBorder);
 }
 
-uint32_t clockSeed() {
-    return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
-
 } // namespace
 
 frmControl::frmControl(AppState& state, PanelServices services)
-    : QWidget(nullptr, Qt::Window), m_state(state), m_services(std::move(services)),
-      m_seedSource(clockSeed) {
+    : QWidget(nullptr, Qt::Window), m_state(state), m_services(std::move(services)) {
     setWindowTitle(QStringLiteral("Zuvo"));
     setWindowIcon(appIcon());
     // The client area at design; the load handler gives the outer size.
@@ -118,7 +92,7 @@ frmControl::frmControl(AppState& state, PanelServices services)
     // Rows past the 16-bit range cannot be played, so a double click there
     // does nothing.
     connect(m_list1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
-        if (selectable(at.row()))
+        if (m_editor->selectable(at.row()))
             m_transport->ListDblClick();
     });
     // While a medium plays, the player keeps the entry that follows it ready;
@@ -183,6 +157,9 @@ void frmControl::buildControls() {
     m_list1->installEventFilter(this);
     m_list1->viewport()->installEventFilter(this);
     place(m_list1, 60, 300, 2655, 3300);
+    m_editor = new PlaylistEditor(m_state, *m_rows, *m_list1->selectionModel(), this);
+    connect(m_editor, &PlaylistEditor::selected, m_list1,
+            [list = m_list1](const QModelIndex& at) { list->scrollTo(at); });
 
     m_picPosition = new BarFrame(this);
     m_picPosition->setObjectName(QStringLiteral("picPosition"));
@@ -238,9 +215,9 @@ void frmControl::buildControls() {
     button(m_cmdDel, "cmdDel", 1620, QStringLiteral("×"), nullptr, false);
     button(m_cmdDown, "cmdDown", 1980, QStringLiteral("▽"), nullptr, false);
     button(m_cmdUp, "cmdUp", 2340, QStringLiteral("△"), nullptr, true);
-    connect(m_cmdDel, &QAbstractButton::clicked, this, &frmControl::cmdDel_Click);
-    connect(m_cmdDown, &QAbstractButton::clicked, this, &frmControl::cmdDown_Click);
-    connect(m_cmdUp, &QAbstractButton::clicked, this, &frmControl::cmdUp_Click);
+    connect(m_cmdDel, &QAbstractButton::clicked, m_editor, &PlaylistEditor::deleteRow);
+    connect(m_cmdDown, &QAbstractButton::clicked, m_editor, &PlaylistEditor::moveDown);
+    connect(m_cmdUp, &QAbstractButton::clicked, m_editor, &PlaylistEditor::moveUp);
 
     const QFont labelFont = ZuvoFont(14.25, true);
     auto label = [&](ClickLabel*& l, const char* name, const QString& caption) {
@@ -269,7 +246,16 @@ QAction* frmControl::addItem(QMenu* menu, const char* name, const QString& capti
                              void (frmControl::*handler)()) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, handler);
+    if (handler)
+        connect(item, &QAction::triggered, this, handler);
+    return item;
+}
+
+QAction* frmControl::addEdit(QMenu* menu, const char* name, const QString& caption,
+                             void (PlaylistEditor::*command)()) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, m_editor, command);
     return item;
 }
 
@@ -291,13 +277,14 @@ QAction* frmControl::addOption(bool Options::*option, const QString& caption,
 void frmControl::buildMenus() {
     m_mnpopup = new QMenu(QStringLiteral("list1"), this);
     m_mnpopup->setObjectName(QStringLiteral("mnpopup"));
-    addItem(m_mnpopup, "mnShuffleList", QStringLiteral("シャッフル"),
-            &frmControl::mnShuffleList_Click);
-    addItem(m_mnpopup, "mnMoveToTop", QStringLiteral("最も上に移動"),
-            &frmControl::mnMoveToTop_Click);
-    addItem(m_mnpopup, "mnMoveToBottom", QStringLiteral("最も下に移動"),
-            &frmControl::mnMoveToBottom_Click);
-    addItem(m_mnpopup, "mnDel", QStringLiteral("消去"), &frmControl::mnDel_Click);
+    addEdit(m_mnpopup, "mnShuffleList", QStringLiteral("シャッフル"), &PlaylistEditor::shuffle);
+    connect(addItem(m_mnpopup, "mnMoveToTop", QStringLiteral("最も上に移動"), nullptr),
+            &QAction::triggered, m_editor,
+            [editor = m_editor] { editor->moveToEnd(PlaylistEditor::End::Top); });
+    connect(addItem(m_mnpopup, "mnMoveToBottom", QStringLiteral("最も下に移動"), nullptr),
+            &QAction::triggered, m_editor,
+            [editor = m_editor] { editor->moveToEnd(PlaylistEditor::End::Bottom); });
+    addEdit(m_mnpopup, "mnDel", QStringLiteral("消去"), &PlaylistEditor::deleteSelected);
 
     m_mnpopupHelp = new QMenu(QStringLiteral("help"), this);
     m_mnpopupHelp->setObjectName(QStringLiteral("mnpopupHelp"));
@@ -319,8 +306,8 @@ void frmControl::buildMenus() {
     m_mnTracker->setVisible(false);
     m_mnMute = addOption(&Options::Mute, QStringLiteral("消音"), &frmControl::mnMute_Click);
     m_mnPopupCustom->addSeparator()->setObjectName(QStringLiteral("mn0"));
-    addItem(m_mnPopupCustom, "mnDefAll", QStringLiteral("リストを全て消去"),
-            &frmControl::mnDefAll_Click);
+    addEdit(m_mnPopupCustom, "mnDefAll", QStringLiteral("リストを全て消去"),
+            &PlaylistEditor::clearAll);
     m_mnPopupCustom->addSeparator()->setObjectName(QStringLiteral("mn1"));
     addItem(m_mnPopupCustom, "mnLoad", QStringLiteral("ファイル読込"), &frmControl::mnLoad_Click);
     addItem(m_mnPopupCustom, "mnSave", QStringLiteral("ファイル保存"), &frmControl::mnSave_Click);
@@ -397,7 +384,7 @@ void frmControl::rebuildRows(std::string (*displayName)(const std::string&, bool
         const bool showExtension = m_mnExtension->isChecked();
         rows.reserve(files->Count());
         for (const clsFile& entry : *files)
-            rows.push_back(rowText(displayName(entry.sFile, showExtension)));
+            rows.push_back(PlaylistModel::rowText(displayName(entry.sFile, showExtension)));
     }
     m_rows->setRows(std::move(rows));
     SetListIndex(-1);
@@ -407,22 +394,11 @@ void frmControl::rebuildRows(std::string (*displayName)(const std::string&, bool
 // The list's interface
 
 int16_t frmControl::ListIndex() const {
-    const QModelIndex current = m_list1->selectionModel()->currentIndex();
-    if (!current.isValid() || !m_list1->selectionModel()->isSelected(current))
-        return -1;
-    return static_cast<int16_t>(current.row());
+    return m_editor->selectedRow();
 }
 
 void frmControl::SetListIndex(int16_t index) {
-    QItemSelectionModel* selection = m_list1->selectionModel();
-    if (index < 0 || index >= m_rows->count()) {
-        selection->clearSelection();
-        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
-        return;
-    }
-    const QModelIndex at = m_rows->index(index);
-    selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-    m_list1->scrollTo(at);
+    m_editor->select(index);
 }
 
 int32_t frmControl::ListCount() const {
@@ -431,14 +407,6 @@ int32_t frmControl::ListCount() const {
 
 QString frmControl::ListText(int32_t row) const {
     return row >= 0 && row < m_rows->count() ? m_rows->text(row) : QString();
-}
-
-bool frmControl::selectable(int row) const {
-    return row >= 0 && row < m_rows->count() && row <= PlaylistModel::LastSelectableRow;
-}
-
-int frmControl::lastSelectableRow() const {
-    return std::min(m_rows->count() - 1, int(PlaylistModel::LastSelectableRow));
 }
 
 // A window that the program never placed is placed anew by the window
@@ -474,157 +442,7 @@ void frmControl::PressPlay() {
 }
 
 void frmControl::setShuffleSeedSource(std::function<uint32_t()> source) {
-    m_seedSource = source ? std::move(source) : std::function<uint32_t()>(clockSeed);
-}
-
-// ---------------------------------------------------------------------------
-// Editing. Each command changes the playlist first and the rows only when
-// the playlist took the change, so row i always shows entry i.
-
-void frmControl::cmdDel_Click() {
-    const int count = m_rows->count();
-    if (count == 0)
-        return;
-    if (ListIndex() < 0)
-        SetListIndex(0);
-    const int s = ListIndex();
-    if (s < 0 || !m_state.Files().Remove(static_cast<int16_t>(s)))
-        return;
-    m_rows->remove(s);
-    const int remaining = m_rows->count();
-    if (remaining == 0)
-        SetListIndex(-1);
-    else
-        SetListIndex(static_cast<int16_t>(s < remaining ? s : remaining - 1));
-}
-
-void frmControl::cmdUp_Click() {
-    const int i = ListIndex();
-    if (i <= 0 || i >= m_rows->count())
-        return;
-    if (!m_state.Files().SwapItem(static_cast<int16_t>(i), static_cast<int16_t>(i - 1)))
-        return;
-    m_rows->swap(i, i - 1);
-    SetListIndex(static_cast<int16_t>(i - 1));
-}
-
-void frmControl::cmdDown_Click() {
-    const int i = ListIndex();
-    if (i < 0 || i >= m_rows->count() - 1)
-        return;
-    if (!m_state.Files().SwapItem(static_cast<int16_t>(i), static_cast<int16_t>(i + 1)))
-        return;
-    m_rows->swap(i, i + 1);
-    SetListIndex(static_cast<int16_t>(i + 1));
-}
-
-void frmControl::mnMoveToTop_Click() {
-    const int i = ListIndex();
-    if (m_rows->count() == 0 || i < 0)
-        return;
-    colFiles& files = m_state.Files();
-    const clsFile* entry = files.Item(static_cast<int16_t>(i));
-    if (!entry)
-        return;
-    const std::string path = entry->sFile;
-    files.Remove(static_cast<int16_t>(i));
-    // A position names an existing entry: on the list the one entry left
-    // empty, putting it back first means appending it.
-    if (!files.Add(path, 0))
-        files.Add(path, -1);
-    m_rows->rotateToTop(i);
-    SetListIndex(static_cast<int16_t>(i));
-}
-
-void frmControl::mnMoveToBottom_Click() {
-    const int i = ListIndex();
-    if (m_rows->count() == 0 || i < 0)
-        return;
-    colFiles& files = m_state.Files();
-    const clsFile* entry = files.Item(static_cast<int16_t>(i));
-    if (!entry)
-        return;
-    const std::string path = entry->sFile;
-    files.Remove(static_cast<int16_t>(i));
-    files.Add(path, -1);
-    m_rows->rotateToBottom(i);
-    SetListIndex(static_cast<int16_t>(i));
-}
-
-void frmControl::mnShuffleList_Click() {
-    std::mt19937 random(m_seedSource());
-    // Only rows a 16-bit position reaches take part.
-    const int n = std::min(m_rows->count(), int(PlaylistModel::LastSelectableRow) + 1);
-    if (n == 0)
-        return;
-    const int selected = ListIndex();
-    colFiles& files = m_state.Files();
-    for (int i = 0; i < n; ++i) {
-        // r uniform in [0, 1) in single precision; j never reaches n - 1.
-        const float r = static_cast<float>(random() >> 8) * (1.0f / 16777216.0f);
-        const int j = static_cast<int>(std::floor(double(n - 1) * double(r)));
-        m_rows->swapQuietly(i, j);
-        files.SwapItem(static_cast<int16_t>(j), static_cast<int16_t>(i));
-    }
-    m_rows->announce(0, n - 1);
-    SetListIndex(static_cast<int16_t>(selected));
-}
-
-void frmControl::mnDel_Click() {
-    const int i = ListIndex();
-    if (i >= 0 && i < m_rows->count())
-        m_cmdDel->click();
-}
-
-void frmControl::mnDefAll_Click() {
-    m_state.Files().Clear();
-    m_rows->clear();
-}
-
-bool frmControl::list1_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (ListIndex() < 0) {
-        // With nothing selected the list's own keys start from its first row,
-        // not from the row that merely carries the focus mark.
-        m_list1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        return false;
-    }
-    if (key == Qt::Key_Delete) {
-        m_cmdDel->click();
-        return true;
-    }
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return false;
-    // The list's own step for the bare key follows each command, as the list
-    // box would take it after the handler.
-    auto step = [this](int delta) {
-        const int next = ListIndex() + delta;
-        if (selectable(next))
-            SetListIndex(static_cast<int16_t>(next));
-    };
-    switch (key) {
-    case Qt::Key_Up:
-        m_cmdUp->click();
-        if (ListIndex() != m_rows->count() - 1)
-            step(+1);
-        step(-1);
-        return true;
-    case Qt::Key_Down:
-        m_cmdDown->click();
-        if (ListIndex() != 0)
-            step(-1);
-        step(+1);
-        return true;
-    case Qt::Key_Home:
-        mnMoveToTop_Click();
-        SetListIndex(0);
-        return true;
-    case Qt::Key_End:
-        mnMoveToBottom_Click();
-        SetListIndex(static_cast<int16_t>(lastSelectableRow()));
-        return true;
-    default:
-        return false;
-    }
+    m_editor->setShuffleSeedSource(std::move(source));
 }
 
 bool frmControl::list1_AccessKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -632,7 +450,7 @@ bool frmControl::list1_AccessKey(int key, Qt::KeyboardModifiers modifiers) {
     const int row = ListIndex();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
         // Plays the selected row as a double click on it does.
-        if (selectable(row))
+        if (m_editor->selectable(row))
             m_transport->ListDblClick();
         return true;
     }
@@ -640,7 +458,7 @@ bool frmControl::list1_AccessKey(int key, Qt::KeyboardModifiers modifiers) {
         (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
         // The list's menu for the selected row, opened at that row; like a
         // right click beside the rows, nothing opens without one.
-        if (selectable(row)) {
+        if (m_editor->selectable(row)) {
             const QModelIndex at = m_rows->index(row);
             m_list1->scrollTo(at);
             m_mnpopup->popup(
@@ -653,32 +471,10 @@ bool frmControl::list1_AccessKey(int key, Qt::KeyboardModifiers modifiers) {
 
 void frmControl::list1_RightClick(const QPoint& at, const QPoint& global) {
     const QModelIndex hit = m_list1->indexAt(at);
-    if (!hit.isValid() || !selectable(hit.row()))
+    if (!hit.isValid() || !m_editor->selectable(hit.row()))
         return;
     SetListIndex(static_cast<int16_t>(hit.row()));
     m_mnpopup->popup(global);
-}
-
-void frmControl::list1_OLEDragDrop(const QList<QUrl>& urls) {
-    const bool showExtension = m_mnExtension->isChecked();
-    QVector<QString> added;
-    colFiles& files = m_state.Files();
-    for (const QUrl& url : urls) {
-        std::string path;
-        if (!localPath(url, path))
-            continue;
-        auto full = [&] { return m_rows->count() + added.size() > DropRowLimit; };
-        if (full())
-            break;
-        // A playlist file stands for its entries; the limit counts each one.
-        for (const std::string& entry : ExpandPlaylistFiles({path})) {
-            if (full())
-                break;
-            files.Add(entry, -1);
-            added.push_back(rowText(DisplayNameFromFileSystem(entry, showExtension)));
-        }
-    }
-    m_rows->append(added);
 }
 
 void frmControl::TakeHandover(const std::vector<std::string>& entries, bool enqueue) {
@@ -713,9 +509,10 @@ void frmControl::AppendFiles(const std::vector<std::string>& paths, bool play) {
     int32_t index = 0;
     for (const clsFile& entry : files)
         if (index++ >= first)
-            added.push_back(rowText(DisplayNameFromPath(entry.sFile, showExtension)));
+            added.push_back(
+                PlaylistModel::rowText(DisplayNameFromPath(entry.sFile, showExtension)));
     m_rows->append(added);
-    if (!play || added.isEmpty() || !selectable(first))
+    if (!play || added.isEmpty() || !m_editor->selectable(first))
         return;
     SetListIndex(static_cast<int16_t>(first));
     m_cmdPlay->click();
@@ -860,7 +657,7 @@ bool frmControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         return list1_AccessKey(key->key(), key->modifiers()) ||
-               list1_KeyDown(key->key(), key->modifiers());
+               m_editor->keyDown(key->key(), key->modifiers());
     }
     if (watched != m_list1->viewport())
         return QWidget::eventFilter(watched, event);
@@ -884,7 +681,7 @@ bool frmControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         if (drop->mimeData() && drop->mimeData()->hasUrls()) {
-            list1_OLEDragDrop(drop->mimeData()->urls());
+            m_editor->drop(drop->mimeData()->urls(), m_mnExtension->isChecked());
             drop->acceptProposedAction();
         }
         return true;

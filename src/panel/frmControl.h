@@ -27,6 +27,7 @@ class AppState;
 class BarFrame;
 class ClickLabel;
 class PanelButton;
+class PlaylistEditor;
 class PlaylistModel;
 class Transport;
 
@@ -41,8 +42,6 @@ public:
     // Design sizes of the two bar frames, the lengths their values scale to.
     static constexpr float PositionFrameWidth = 2655.0f;
     static constexpr float VolumeFrameHeight = 3855.0f;
-    // Drops add files only while the list holds at most this many rows.
-    static constexpr int DropRowLimit = 1000;
 
     frmControl(AppState& state, PanelServices services);
     ~frmControl() override;
@@ -141,6 +140,8 @@ private:
     void buildMenus();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      void (frmControl::*handler)());
+    QAction* addEdit(QMenu* menu, const char* name, const QString& caption,
+                     void (PlaylistEditor::*command)());
     QAction* addOption(bool Options::*option, const QString& caption,
                        void (frmControl::*handler)());
     void place(QWidget* control, int left, int top, int width, int height);
@@ -152,21 +153,10 @@ private:
     // The device's volume changed: the bar follows, and writes nothing.
     void volumeFollowed(uint32_t word);
 
-    // Editing.
-    void cmdDel_Click();
-    void cmdUp_Click();
-    void cmdDown_Click();
-    void mnMoveToTop_Click();
-    void mnMoveToBottom_Click();
-    void mnShuffleList_Click();
-    void mnDel_Click();
-    void mnDefAll_Click();
-    bool list1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Keys beyond the editing keys: Enter plays the row, the Menu key and
     // Shift+F10 open the list's menu.
     bool list1_AccessKey(int key, Qt::KeyboardModifiers modifiers);
     void list1_RightClick(const QPoint& at, const QPoint& global);
-    void list1_OLEDragDrop(const QList<QUrl>& urls);
 
     // Option toggles and the other menu items.
     void mnCaption_Click();
@@ -197,14 +187,10 @@ private:
     void setVolumeTop(float twips);
     void colourVolumeBar(int level);
 
-    bool selectable(int row) const;
-    int lastSelectableRow() const;
-
     AppState& m_state;
     PanelServices m_services;
     std::unique_ptr<ScreenHolder> m_screens;
     std::unique_ptr<Transport> m_transport;
-    std::function<uint32_t()> m_seedSource;
     bool m_loaded = false;
     // The bar has written the device's volume; a late answer leaves it alone.
     bool m_volumeSet = false;
@@ -214,6 +200,7 @@ private:
 
     QListView* m_list1 = nullptr;
     PlaylistModel* m_rows = nullptr;
+    PlaylistEditor* m_editor = nullptr;
     BarFrame* m_picPosition = nullptr;
     BarFrame* m_picVolumeFrm = nullptr;
     QTimer* m_timer1 = nullptr;
