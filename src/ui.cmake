@@ -50,7 +50,7 @@ file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/playback/*.h ${CMAKE_CURRENT_SOURCE_DIR}/playback/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/*.h ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.h ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp
   ${CMAKE_SOURCE_DIR}/resources/*.qrc)
 add_library(zuvo_ui STATIC ${ZUVO_UI_SOURCES})
 target_link_libraries(zuvo_ui PUBLIC zuvo_platform)

@@ -5,7 +5,7 @@
 #include "dialogs/FileErrorText.h"
 #include "platform/FolderBrowser.h"
 #include "platform/MessageBox.h"
-#include "platform/qt/Fonts.h"
+#include "ui/Fonts.h"
 #include "ui/Twips.h"
 
 #include <QDir>

@@ -18,13 +18,13 @@
 #include "panel/core/DisplayName.h"
 #include "platform/SoundDevice.h"
 #include "platform/posix/FileSystem.h"
-#include "platform/qt/Fonts.h"
 #include "platform/xdg/ZuvoShare.h"
 #include "playback/Transport.h"
 #include "playback/frmScreen.h"
 #include "shell/FAbout.h"
 #include "shell/Help.h"
 #include "shell/Registration.h"
+#include "ui/Fonts.h"
 #include "ui/Twips.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "shell/FAbout.h"
 
 #include "platform/ShellOpener.h"
-#include "platform/qt/Fonts.h"
+#include "ui/Fonts.h"
 #include "ui/Twips.h"
 
 #include <QGuiApplication>
