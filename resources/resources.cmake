@@ -2,7 +2,7 @@
 # desktop entry, the MIME package, the hicolor icons, the AppStream metadata,
 # the man page and the licence. The icons are drawn as SVG; the PNGs are
 # rendered from them at build time. Included from src/ui.cmake, so that the
-# rendered icons and the desktop entry can be compiled into zuvo_platform.
+# rendered icons and the desktop entry can be compiled into zuvo_share.
 set(ZUVO_RESOURCES ${CMAKE_SOURCE_DIR}/resources)
 set(ZUVO_GEN ${CMAKE_CURRENT_BINARY_DIR}/share)
 
@@ -71,9 +71,9 @@ foreach(file IN LISTS ZUVO_EMBEDDED_ICONS ITEMS ${ZUVO_GEN}/applications/zuvo.de
 endforeach()
 string(APPEND qrc "  </qresource>\n</RCC>\n")
 file(CONFIGURE OUTPUT ${ZUVO_QRC} CONTENT "${qrc}")
-# A static library: platform/xdg/ZuvoIcons.cpp pulls the resources in with
+# A static library: share/ZuvoShare.cpp pulls the resources in with
 # Q_INIT_RESOURCE(zuvo_share).
 qt_add_resources(ZUVO_SHARE_SOURCES ${ZUVO_QRC})
-target_sources(zuvo_platform PRIVATE ${ZUVO_SHARE_SOURCES})
+target_sources(zuvo_share PRIVATE ${ZUVO_SHARE_SOURCES})
 # Every size, also the ones not compiled in, for the install.
 add_custom_target(zuvo_icons ALL DEPENDS ${ZUVO_ICON_PNGS})

@@ -12,6 +12,13 @@ set(CMAKE_AUTORCC ON)
 
 include(GNUInstallDirs)
 
+# zuvo_share: what the install lays out that the program carries too (the
+# icons and the desktop entry); the resources are added by resources.cmake.
+add_library(zuvo_share STATIC ${CMAKE_CURRENT_SOURCE_DIR}/share/ZuvoShare.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/share/ZuvoShare.cpp)
+target_include_directories(zuvo_share PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zuvo_share PUBLIC Qt6::Gui)
+
 # zuvo_platform: one interface per platform service (platform/*.h) and its
 # backends, each in a folder named after its technology.
 file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
@@ -28,7 +35,7 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.cpp)
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
-target_link_libraries(zuvo_platform PUBLIC zuvo_core Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus Qt6::Network
+target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus Qt6::Network
   PkgConfig::PULSE PkgConfig::GIO PkgConfig::XCB X11::X11 ${CMAKE_DL_LIBS})
 # libmpv is not linked: it is loaded on first use (platform/mpv/MpvLibrary),
 # so a start that plays nothing does not pay for its libraries.

@@ -10,7 +10,7 @@ if(ZUVO_SUPPORT_QT)
   target_sources(zuvo_qt_test_support PRIVATE ${ZUVO_SUPPORT_QT})
 endif()
 
-foreach(area platform panel playback dialogs shell ui)
+foreach(area platform panel playback dialogs shell share ui)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
     ${area}/*_test.cpp ${area}/*.h)
   # The core's tests (the core/ folders, platform/posix) are in zuvo_core_tests.

@@ -1,6 +1,6 @@
 #include "shell/MediaTypes.h"
 
-#include "platform/xdg/ZuvoShare.h"
+#include "share/ZuvoShare.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "platform/xdg/XdgExec.h"
 #include "platform/xdg/XdgFiles.h"
 #include "platform/xdg/XdgLaunchLink.h"
-#include "platform/xdg/ZuvoShare.h"
+#include "share/ZuvoShare.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>

@@ -1,4 +1,4 @@
-#include "platform/xdg/ZuvoShare.h"
+#include "share/ZuvoShare.h"
 
 #include <QIcon>
 #include <QImage>
