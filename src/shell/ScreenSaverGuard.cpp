@@ -1,14 +1,13 @@
 #include "shell/ScreenSaverGuard.h"
 
-#include "platform/dbus/ScreenSaverInhibit.h"
+#include "platform/ScreenSaver.h"
 #include "playback/MediaPlayer.h"
 #include "playback/ScreenHolder.h"
 
 namespace zuvo {
 
-ScreenSaverGuard::ScreenSaverGuard(ScreenHolder& screens, ScreenSaverInhibit& inhibit,
-                                   QObject* parent)
-    : QObject(parent), m_screens(screens), m_inhibit(inhibit) {
+ScreenSaverGuard::ScreenSaverGuard(ScreenHolder& screens, ScreenSaver& screenSaver, QObject* parent)
+    : QObject(parent), m_screens(screens), m_screenSaver(screenSaver) {
     connect(&m_screens, &ScreenHolder::PlayerCreated, this, &ScreenSaverGuard::watch);
     connect(&m_screens, &ScreenHolder::Unloaded, this, &ScreenSaverGuard::update);
     if (m_screens.Loaded())
@@ -23,8 +22,8 @@ void ScreenSaverGuard::watch(MediaPlayer* player) {
 
 void ScreenSaverGuard::update() {
     const MediaPlayer* player = m_screens.Loaded() ? &m_screens.Player() : nullptr;
-    m_inhibit.Hold(player && player->PlayState() == MediaPlayer::Playing &&
-                   !player->VideoSize().isEmpty());
+    m_screenSaver.Hold(player && player->PlayState() == MediaPlayer::Playing &&
+                       !player->VideoSize().isEmpty());
 }
 
 } // namespace zuvo

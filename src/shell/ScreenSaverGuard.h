@@ -6,7 +6,7 @@ namespace zuvo {
 
 class MediaPlayer;
 class ScreenHolder;
-class ScreenSaverInhibit;
+class ScreenSaver;
 
 // Keeps the screen saver off while a video plays: a medium with a picture
 // in the play state 2. Audio alone, a held medium, a stop and the end of
@@ -14,14 +14,14 @@ class ScreenSaverInhibit;
 class ScreenSaverGuard : public QObject {
     Q_OBJECT
 public:
-    ScreenSaverGuard(ScreenHolder& screens, ScreenSaverInhibit& inhibit, QObject* parent = nullptr);
+    ScreenSaverGuard(ScreenHolder& screens, ScreenSaver& screenSaver, QObject* parent = nullptr);
 
 private:
     void watch(MediaPlayer* player);
     void update();
 
     ScreenHolder& m_screens;
-    ScreenSaverInhibit& m_inhibit;
+    ScreenSaver& m_screenSaver;
 };
 
 } // namespace zuvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScreenSaver.h"
+
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QObject>
@@ -13,13 +15,13 @@ namespace zuvo {
 // for the answer; a release asked for before the hold was answered is sent
 // as soon as the cookie arrives. A desktop without the service costs one
 // failed call per hold.
-class ScreenSaverInhibit : public QObject {
+class ScreenSaverInhibit : public QObject, public ScreenSaver {
     Q_OBJECT
 public:
     explicit ScreenSaverInhibit(QDBusConnection bus, QObject* parent = nullptr);
     ~ScreenSaverInhibit() override;
 
-    void Hold(bool on);
+    void Hold(bool on) override;
     bool Held() const { return m_wanted; }
     // The process is about to end: release at once, waiting briefly for the
     // bus to take the call.
