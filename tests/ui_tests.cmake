@@ -77,6 +77,12 @@ if(TARGET zuvo)
       set_tests_properties(e2e.session.${case} PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
     endforeach()
   endif()
+  # Video where mpv's renderer gets no usable GL: every clip with sound plays.
+  foreach(mode x11 wayland)
+    add_test(NAME e2e.nogpu.${mode}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/nogpu_e2e.sh $<TARGET_FILE:zuvo> ${mode})
+    set_tests_properties(e2e.nogpu.${mode} PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
+  endforeach()
   add_test(NAME e2e.lost_display
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/lost_display_e2e.sh $<TARGET_FILE:zuvo> 2)
   set_tests_properties(e2e.lost_display PROPERTIES LABELS e2e TIMEOUT 90 SKIP_RETURN_CODE 77 COST 800)

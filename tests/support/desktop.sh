@@ -50,11 +50,11 @@ desktop_init() {
 }
 
 # A private X server on a display it picks itself (so no other test can
-# take the same one); sets DISPLAY.
+# take the same one); sets DISPLAY. Arguments go to Xvfb.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp "$@" 3>"$T/display" >"$T/xvfb.log" 2>&1 &
     DESKTOP_PIDS+=("$!")
-    wait_for 10 grep -q '[0-9]' "$T/display" || fail "no X server could be started"
+    wait_for 10 grep -qs '[0-9]' "$T/display" || fail "no X server could be started"
     export DISPLAY=":$(tr -dc 0-9 <"$T/display")"
     wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server does not answer"
 }

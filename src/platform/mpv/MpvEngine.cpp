@@ -42,6 +42,20 @@ int64_t entryIdOf(const mpv_node& result) {
     return 0;
 }
 
+// The value of mpv's "vo" option for an output: mpv takes the first in the
+// list that starts. Without a usable GL (no GPU driver, or one too old for
+// mpv's renderer) "gpu" gives way to "x11", which needs none, and either
+// gives way to "null": a medium with sound then plays without its picture
+// instead of failing as a whole.
+std::string outputListOf(const std::string& vo) {
+    const std::string null = names::kVoNull;
+    if (vo == names::kVoGpu)
+        return vo + ',' + names::kVoX11 + ',' + null;
+    if (vo == names::kVoLibmpv)
+        return vo + ',' + null;
+    return vo;
+}
+
 MediaEngine::EndReason endReasonOf(mpv_end_file_reason reason) {
     switch (reason) {
     case MPV_END_FILE_REASON_EOF:
@@ -148,6 +162,7 @@ bool MpvEngine::start() {
         m_startFailed = true;
         return false;
     }
+    const std::string outputs = outputListOf(videoOutput());
     // Only what Zuvo chooses: no user configuration, scripts, bindings,
     // on-screen controls or terminal output. Options that this libmpv does
     // not know are skipped.
@@ -174,7 +189,7 @@ bool MpvEngine::start() {
         {names::kResumePlayback, names::kNo},
         {names::kSavePositionOnQuit, names::kNo},
         {names::kIdle, names::kYes},
-        {names::kVo, videoOutput().c_str()},
+        {names::kVo, outputs.c_str()},
         // One load is one medium: a playlist file ends as an unknown format
         // instead of putting its entries in mpv's own playlist and playing
         // them behind the player's back.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <mpv/render_gl.h>
 
 namespace zuvo {
@@ -65,8 +66,14 @@ void MpvGlWidget::initializeGL() {
 }
 
 void MpvGlWidget::paintGL() {
-    if (!m_render)
+    if (!m_render) {
+        // No picture from mpv (its renderer refused this GL): black, as
+        // around a picture.
+        QOpenGLFunctions* gl = context()->functions();
+        gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
+    }
     const qreal ratio = devicePixelRatioF();
     mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), int(width() * ratio),
                        int(height() * ratio), 0};

@@ -36,6 +36,7 @@ inline constexpr const char* kOpenglSw = "opengl-sw";
 // Values.
 inline constexpr const char* kVoLibmpv = "libmpv";
 inline constexpr const char* kVoGpu = "gpu";
+inline constexpr const char* kVoX11 = "x11";
 inline constexpr const char* kX11Egl = "x11egl";
 inline constexpr const char* kVoNull = "null";
 inline constexpr const char* kYes = "yes";
