@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     zuvo::AppState state(paths);
     zuvo::PulseSoundDevice sound;
     // The engine of the video window's player: its sound output is opened
-    // again when the sound server comes back after a restart.
+    // again when the sound server comes back after a restart or a freeze.
     std::weak_ptr<zuvo::MpvEngine> latestEngine;
     sound.WatchServer([&latestEngine] {
         if (auto engine = latestEngine.lock())
@@ -125,7 +125,10 @@ int main(int argc, char** argv) {
         opener,
         classes,
         [&latestEngine, &sound] {
-            auto engine = std::make_shared<zuvo::MpvEngine>(zuvo::MpvEngine::Config{});
+            zuvo::MpvEngine::Config config;
+            // Sound from a frozen server comes when it answers (WatchServer).
+            config.soundServerStalled = [&sound] { return sound.ServerStalled(); };
+            auto engine = std::make_shared<zuvo::MpvEngine>(std::move(config));
             latestEngine = engine;
             // Lost while the server answers (it came
             // back before mpv gave up on the old one):

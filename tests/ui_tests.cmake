@@ -68,6 +68,10 @@ if(TARGET zuvo)
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/survive_e2e.sh $<TARGET_FILE:zuvo>
               $<TARGET_FILE:zuvo_wm_ping> restart)
     set_tests_properties(e2e.sound_back PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
+    add_test(NAME e2e.sound_thaw
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/survive_e2e.sh $<TARGET_FILE:zuvo>
+              $<TARGET_FILE:zuvo_wm_ping> thaw)
+    set_tests_properties(e2e.sound_thaw PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
   endif()
   if(TARGET zuvo_test_session)
     foreach(case end checkpoint)

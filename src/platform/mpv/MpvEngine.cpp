@@ -103,7 +103,8 @@ const MpvEngine::Watched MpvEngine::kWatched[] = {
          const char* ao = p.format == MPV_FORMAT_STRING && p.data
                               ? *static_cast<const char* const*>(p.data)
                               : nullptr;
-         if (ao && std::strcmp(ao, names::kAoNull) == 0 && e.m_config.audioOutput.empty())
+         if (ao && std::strcmp(ao, names::kAoNull) == 0 && e.m_config.audioOutput.empty() &&
+             !e.m_soundHeld)
              emit e.soundOutputLost();
      }},
 };
@@ -199,8 +200,11 @@ bool MpvEngine::start() {
     };
     for (const auto& [name, value] : options)
         mpv_set_option_string(h, name, value);
-    if (!m_config.audioOutput.empty())
-        mpv_set_option_string(h, names::kAo, m_config.audioOutput.c_str());
+    m_soundHeld = m_config.audioOutput.empty() && m_config.soundServerStalled &&
+                  m_config.soundServerStalled();
+    const std::string ao = m_soundHeld ? names::kAoNull : m_config.audioOutput;
+    if (!ao.empty())
+        mpv_set_option_string(h, names::kAo, ao.c_str());
     if (videoOutput() == names::kVoGpu) {
         // OpenGL through EGL on X11, as mpv draws on its own; Mesa's
         // software renderer is accepted where there is no GPU.
@@ -364,6 +368,11 @@ void MpvEngine::applyScaling() {
 void MpvEngine::reloadAudio() {
     if (!m_handle)
         return; // a core that starts later opens its output then
+    if (m_soundHeld) {
+        // mpv's own choice of output again.
+        m_soundHeld = false;
+        setText(names::kAo, "");
+    }
     const char* args[] = {names::kAoReload, nullptr};
     mpv_command_async(m_handle, 0, args);
 }

@@ -32,6 +32,11 @@ public:
         std::string videoOutput;
         // Empty: mpv's own choice, falling back to no sound without a server.
         std::string audioOutput;
+        // Asked as the core starts, with audioOutput empty: true while the
+        // sound server is there but answers nothing. mpv would wait for it
+        // to open its output, and show no picture meanwhile; the core plays
+        // without sound instead until reloadAudio().
+        std::function<bool()> soundServerStalled;
     };
 
     explicit MpvEngine(Config config, QObject* parent = nullptr);
@@ -58,7 +63,8 @@ public:
     void setMute(bool on) override;
     void setScaling(Scaling scaling) override;
     // Opens the sound output again, where the medium plays: after the sound
-    // server came back, which mpv does not notice by itself.
+    // server came back, which mpv does not notice by itself, or once it
+    // answers after a start without sound.
     void reloadAudio();
     // Selects the video track again after the video output was lost.
     void restoreVideo();
@@ -113,6 +119,8 @@ private:
     Scaling m_scaling = Scaling::Stretch;
     mpv_handle* m_handle = nullptr;
     bool m_startFailed = false;
+    // The core started without sound for a stalled sound server.
+    bool m_soundHeld = false;
     int64_t m_videoWindow = 0;
     // Windows to destroy once the core is gone.
     std::vector<std::function<void()>> m_disposals;

@@ -90,7 +90,10 @@ struct PulseSoundDevice::Impl {
     bool querying = false;             // a question about the sink is on its way
     std::function<void()> onBack;      // told when the server answers again
     bool connectedBefore = false;
-    QObject answerer; // lives on the caller's thread; answers run there
+    Clock::time_point connectedAt{}; // when the connection now made began
+    bool unanswered = false;         // an attempt failed since the last answer
+    bool timedOut = false;           // the last attempt found a server that did not answer
+    QObject answerer;                // lives on the caller's thread; answers run there
 
     // Called with the lock held, from the caller's thread.
     void wake() { api->defer_enable(kick, 1); }
@@ -133,6 +136,7 @@ struct PulseSoundDevice::Impl {
     }
 
     void connect() {
+        connectedAt = Clock::now();
         ctx = pulse::connectContext(api, &Impl::onState, this);
         if (!ctx) {
             drop();
@@ -171,15 +175,23 @@ struct PulseSoundDevice::Impl {
     static void onState(pa_context* c, void* user) {
         auto* self = static_cast<Impl*>(user);
         switch (pa_context_get_state(c)) {
-        case PA_CONTEXT_READY:
+        case PA_CONTEXT_READY: {
             self->retryDelay = self->timing.retry;
-            if (self->connectedBefore && self->onBack)
+            // Back after a loss, after refused attempts, or after a freeze
+            // that held this connection up.
+            const bool late = Clock::now() - self->connectedAt > self->timing.stall;
+            if ((self->connectedBefore || self->unanswered || late) && self->onBack)
                 QMetaObject::invokeMethod(&self->answerer, self->onBack, Qt::QueuedConnection);
             self->connectedBefore = true;
+            self->unanswered = false;
+            self->timedOut = false;
             self->step();
             break;
+        }
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
+            self->unanswered = true;
+            self->timedOut = pa_context_errno(c) == PA_ERR_TIMEOUT;
             // The context is let go in step(), outside its own callback.
             self->forget();
             self->armRetry();
@@ -294,6 +306,20 @@ bool PulseSoundDevice::ServerAnswers() const {
     const bool up = d->ctx && pa_context_get_state(d->ctx) == PA_CONTEXT_READY;
     pa_threaded_mainloop_unlock(d->loop);
     return up;
+}
+
+bool PulseSoundDevice::ServerStalled() const {
+    if (!d)
+        return false;
+    pa_threaded_mainloop_lock(d->loop);
+    bool stalled = d->timedOut;
+    if (d->ctx) {
+        const pa_context_state_t state = pa_context_get_state(d->ctx);
+        const bool waiting = state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
+        stalled = waiting && (stalled || Clock::now() - d->connectedAt > d->timing.stall);
+    }
+    pa_threaded_mainloop_unlock(d->loop);
+    return stalled;
 }
 
 void PulseSoundDevice::SetVolume(uint32_t volume) {

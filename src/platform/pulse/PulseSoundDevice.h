@@ -32,6 +32,7 @@ public:
         std::chrono::milliseconds retryMax{3200};  // longest interval between retries
         std::chrono::milliseconds sinkFresh{1000}; // how long writes trust the last answer
         std::chrono::milliseconds watch{500};      // longest interval while watched
+        std::chrono::milliseconds stall{250};      // an unanswered connection: frozen
     };
 
     PulseSoundDevice();
@@ -46,10 +47,15 @@ public:
     void WatchVolume(VolumeAnswer changed) override;
     // From now on keeps a connection to the server, and runs `back` on the
     // calling thread (from its event loop) each time the server answers
-    // again after the connection was lost: after a restart of the server.
+    // again after it did not: after a restart of the server, and after a
+    // freeze that held up a connection for longer than `stall`.
     void WatchServer(std::function<void()> back);
     // Whether the server answers now.
     bool ServerAnswers() const;
+    // Whether the server is there but answers nothing: a connection waits
+    // for it longer than `stall`, or the last one timed out. A program that
+    // opened the server now would wait with it.
+    bool ServerStalled() const;
 
 private:
     struct Impl;

@@ -171,6 +171,8 @@ TEST(PulseSoundDeviceNoServer, NeitherCallWaitsAndNothingIsAnswered) {
               }),
               100ms);
     EXPECT_FALSE(read.wait(300));
+    // Refused is no stall: a player opens its sound (ALSA, say) at once.
+    EXPECT_FALSE(device.ServerStalled());
 }
 
 // A stopped server accepts the connection and answers nothing. Before, each
@@ -253,6 +255,36 @@ TEST_F(PulseSoundDeviceTest, AWatchedServerIsReportedBackAfterEachRestart) {
         EXPECT_TRUE(waitUntil([&] { return back == round; }, 3000)) << round;
         EXPECT_LT(Clock::now() - start, 1500ms) << round;
     }
+}
+
+// A start against a frozen server: the connection waits, the server counts
+// as stalled (a player opening it now would wait with it), and its first
+// answer after the thaw is told as a return, so the player opens its sound.
+// A server that answers at once is no return.
+TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerIsAStallAndItsThawAReturn) {
+    {
+        PulseSoundDevice device;
+        int back = 0;
+        device.WatchServer([&back] { ++back; });
+        ASSERT_TRUE(readVolume(device));
+        EXPECT_FALSE(device.ServerStalled());
+        EXPECT_EQ(back, 0);
+    }
+    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    PulseSoundDevice device;
+    int back = 0;
+    device.WatchServer([&back] { ++back; });
+    EXPECT_FALSE(device.ServerStalled()); // not yet: it may just be slow
+    EXPECT_TRUE(waitUntil([&] { return device.ServerStalled(); }, 2000));
+    EXPECT_FALSE(device.ServerAnswers());
+    EXPECT_EQ(back, 0);
+
+    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+    const auto thawed = Clock::now();
+    EXPECT_TRUE(waitUntil([&] { return back == 1; }, 3000));
+    EXPECT_LT(Clock::now() - thawed, 1000ms);
+    EXPECT_FALSE(device.ServerStalled());
+    EXPECT_TRUE(device.ServerAnswers());
 }
 
 } // namespace

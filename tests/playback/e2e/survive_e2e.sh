@@ -8,9 +8,11 @@
 # must reach it; after the server is killed and started again, the playing
 # medium's sound must come back.
 #
-# Usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING [freeze|restart]
+# Usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING [freeze|restart|thaw]
 # freeze (the default): the phases above. restart: the server is killed
-# mid-play and started again; the sound must come back by itself.
+# mid-play and started again; the sound must come back by itself. thaw: a
+# medium played from a start against a frozen server shows its picture
+# while the server is frozen, and gets its sound once the server thaws.
 # SURVIVE_PHASE_MS (default 1500): how long each phase is timed.
 # SURVIVE_LIMIT_MS (default 400): the slowest answer allowed; 0 reports only.
 # SURVIVE_BACK_S (default 5, a loaded machine's bound): how soon the sound
@@ -22,7 +24,7 @@ PING=${2:?usage: survive_e2e.sh ZUVO_BINARY ZUVO_WM_PING}
 SCENARIO=${3:-freeze}
 PHASE_MS=${SURVIVE_PHASE_MS:-1500}
 LIMIT_MS=${SURVIVE_LIMIT_MS:-400}
-for tool in Xvfb xdotool ffmpeg pulseaudio pactl; do
+for tool in Xvfb xdotool import ffmpeg pulseaudio pactl; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 # shellcheck source=../../../bench/lib_x.sh
@@ -57,11 +59,43 @@ ffmpeg -v error -y -f lavfi -i "color=c=green:size=320x240:rate=25:duration=30" 
     -f lavfi -i "sine=frequency=440:duration=30" -c:v libx264 -pix_fmt yuv420p -c:a aac \
     -shortest "$BX_T/media/tone.mp4" || bx_die "ffmpeg could not make the clip"
 
+has_stream() { [[ -n $(pactl list short sink-inputs 2>/dev/null) ]]; }
+# The clip's green in the middle of the video window.
+shows_green() {
+    local w pixel
+    w=$(bx_screen_window "$ZUVO_PID")
+    [[ -n $w ]] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    pixel=$(import -window root -crop "1x1+$((X + WIDTH / 2))+$((Y + HEIGHT / 3))" -depth 8 txt:- 2>/dev/null | tail -1)
+    [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+)\) ]] && ((BASH_REMATCH[2] > 100 && BASH_REMATCH[1] < 60))
+}
+
+if [[ $SCENARIO == thaw ]]; then
+    # Waiting for a frozen server to open the sound would hold the player
+    # (and its picture) until the server answers, or for good once libpulse
+    # gives up on it after 30 s.
+    kill -STOP "$PULSE_PID"
+    bx_zuvo_start app "$BX_T/media/tone.mp4"
+    sleep 0.3
+    bx_zuvo_play
+    bx_wait 5 shows_green || { echo "FAIL: no picture while the sound server is frozen"; failed=1; }
+    thaw
+    thaw_ms=$(date +%s%3N)
+    if bx_wait "${SURVIVE_BACK_S:-5}" has_stream; then
+        echo "sound server thawed: the stream is there after $(($(date +%s%3N) - thaw_ms)) ms"
+    else
+        echo "FAIL: no sound stream within ${SURVIVE_BACK_S:-5} s of the thaw"
+        failed=1
+    fi
+    bx_wait 2 shows_green || { echo "FAIL: the picture went with the thaw"; failed=1; }
+    kill -0 "$ZUVO_PID" 2>/dev/null || { echo "FAIL: zuvo ended"; failed=1; }
+    exit "$failed"
+fi
+
 if [[ $SCENARIO == restart ]]; then
     bx_zuvo_start app "$BX_T/media/tone.mp4"
     # The server is killed mid-play and started again: the playing medium's
     # sound comes back by itself (the goal: within 2 s).
-    has_stream() { [[ -n $(pactl list short sink-inputs 2>/dev/null) ]]; }
     bx_zuvo_play
     bx_wait 10 has_stream || bx_die "no sound stream while playing"
     sleep 1
