@@ -1,12 +1,11 @@
 #include "app/ListFiles.h"
 
 #include "support/AppFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,16 +125,12 @@ TEST_F(ListFiles, FailedSaveKeepsTheOldList) {
         many.push_back("/m/some/long/path/to/a/media/file/number-" + std::to_string(i) + ".mp3");
     setEntries(many);
 
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string name = "keep.zvl";
-    SaveList(*state, name);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        zuvo::test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.set());
+        std::string name = "keep.zvl";
+        SaveList(*state, name);
+    }
 
     EXPECT_EQ(readBytes(path), "/m/old.mp3\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("lists")),

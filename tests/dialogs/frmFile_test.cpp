@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "support/AppFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/qt/FakeFolderBrowser.h"
 #include "support/qt/FakeMessageBox.h"
 
@@ -11,9 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace zuvo::test {
@@ -302,27 +301,6 @@ TEST_F(FrmFileTest, AFailedSaveSaysWhyAndKeepsTheDialogAndTheListFolder) {
     EXPECT_EQ(readBytes(folder + "/readonly.zvl"), "old\r\n");
 }
 
-// Holds writes to at most limit bytes per file while it lives, as a full
-// disk would stop them half-way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit now = m_old;
-        now.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(FrmFileTest, AWriteStoppedHalfWayKeepsTheOldListAndTheDialog) {
     writeBytes(state->sListFolder + "/big.zvl", "old\r\n");
     for (int i = 0; i < 100; ++i)
@@ -330,6 +308,7 @@ TEST_F(FrmFileTest, AWriteStoppedHalfWayKeepsTheOldListAndTheDialog) {
     auto dialog = open();
     {
         FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.set());
         confirm(*dialog, "big.zvl");
     }
     ASSERT_EQ(box.calls.size(), 1u);

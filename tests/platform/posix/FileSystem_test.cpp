@@ -1,17 +1,16 @@
 #include "platform/posix/FileSystem.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,10 +168,8 @@ TEST(ReplaceFile, InPlaceOnlyWhereTheFolderTakesNoFileAndThenWhole) {
 
     const std::string big(20000, 'b');
     EXPECT_EQ(asOtherUser([&] {
-                  ::signal(SIGXFSZ, SIG_IGN);
-                  struct rlimit small = {4096, 4096};
-                  ::setrlimit(RLIMIT_FSIZE, &small);
-                  return fs::replaceFile(path, big) ? 0 : 1;
+                  const zuvo::test::FileSizeLimit limit(4096);
+                  return limit.set() && !fs::replaceFile(path, big) ? 1 : 0;
               }),
               1);
     EXPECT_EQ(readBytes(path), "/m/short.mp3\r\n");
