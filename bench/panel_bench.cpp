@@ -3,8 +3,8 @@
 // (or the one QT_QPA_PLATFORM names).
 #include "app/AppState.h"
 #include "panel/frmControl.h"
-#include "shell/core/FakeClassStore.h"
 #include "shell/core/mdlRegist.h"
+#include "support/FakeClassStore.h"
 #include "support/TempDir.h"
 #include "support/qt/FakeFolderBrowser.h"
 #include "support/qt/FakeMediaPlayer.h"

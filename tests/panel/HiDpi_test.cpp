@@ -1,4 +1,4 @@
-#include "PanelFixture.h"
+#include "support/qt/PanelFixture.h"
 
 #include "panel/PanelArt.h"
 #include "panel/PanelButton.h"

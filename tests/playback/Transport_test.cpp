@@ -1,4 +1,4 @@
-#include "PlaybackFixture.h"
+#include "support/qt/PlaybackFixture.h"
 
 namespace zuvo::test {
 namespace {

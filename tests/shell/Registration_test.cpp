@@ -1,7 +1,7 @@
 #include "shell/Registration.h"
 
-#include "shell/core/FakeClassStore.h"
 #include "shell/core/mdlRegist.h"
+#include "support/FakeClassStore.h"
 #include "support/TempDir.h"
 #include "support/qt/FakeMessageBox.h"
 

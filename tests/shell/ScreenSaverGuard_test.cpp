@@ -1,7 +1,7 @@
 #include "platform/dbus/ScreenSaverInhibit.h"
-#include "playback/PlaybackFixture.h"
 #include "shell/ScreenSaverGuard.h"
 #include "support/TempDir.h"
+#include "support/qt/PlaybackFixture.h"
 #include "support/qt/WaitUntil.h"
 
 #include <QDBusConnection>

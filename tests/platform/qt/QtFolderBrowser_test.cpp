@@ -1,6 +1,6 @@
-#include "ModalDriver.h"
 #include "platform/qt/QtFolderBrowser.h"
 #include "support/TempDir.h"
+#include "support/qt/ModalDriver.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-#include "ModalDriver.h"
 #include "platform/qt/QtMessageBox.h"
+#include "support/qt/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "platform/xdg/XdgClassStore.h"
 #include "shell/core/mdlRegist.h"
 
-#include "XdgSandbox.h"
+#include "support/XdgSandbox.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

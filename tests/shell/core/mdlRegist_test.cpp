@@ -1,7 +1,7 @@
 #include "shell/core/mdlReg.h"
 #include "shell/core/mdlRegist.h"
 
-#include "FakeClassStore.h"
+#include "support/FakeClassStore.h"
 
 #include <gtest/gtest.h>
 
