@@ -62,17 +62,15 @@ file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS
 add_library(zuvo_ui STATIC ${ZUVO_UI_SOURCES})
 target_link_libraries(zuvo_ui PUBLIC zuvo_platform)
 
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main_ui.cpp)
-  add_executable(zuvo main_ui.cpp)
-  target_link_libraries(zuvo PRIVATE zuvo_ui)
-  install(TARGETS zuvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # An empty Zuvo.ini beside the built executable makes the developer's copy
-  # portable: its settings and lists stay in the build folder. Created when
-  # missing; settings it holds are kept. It is never installed.
-  add_custom_command(TARGET zuvo POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E touch $<TARGET_FILE_DIR:zuvo>/Zuvo.ini
-    VERBATIM)
-endif()
+add_executable(zuvo main_ui.cpp)
+target_link_libraries(zuvo PRIVATE zuvo_ui)
+install(TARGETS zuvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# An empty Zuvo.ini beside the built executable makes the developer's copy
+# portable: its settings and lists stay in the build folder. Created when
+# missing; settings it holds are kept. It is never installed.
+add_custom_command(TARGET zuvo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E touch $<TARGET_FILE_DIR:zuvo>/Zuvo.ini
+  VERBATIM)
 
 # The About box's maker lines, and where the help page is installed.
 set(ZUVO_MAKER_NAME "Zuvo team" CACHE STRING "Maker's name shown in the About box")

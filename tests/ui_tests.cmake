@@ -6,9 +6,7 @@ set(CMAKE_AUTOMOC ON)
 add_library(zuvo_qt_test_support STATIC support/qt_main.cpp)
 target_link_libraries(zuvo_qt_test_support PUBLIC zuvo_test_support zuvo_ui Qt6::Test GTest::gtest)
 file(GLOB ZUVO_SUPPORT_QT CONFIGURE_DEPENDS support/qt/*.h support/qt/*.cpp)
-if(ZUVO_SUPPORT_QT)
-  target_sources(zuvo_qt_test_support PRIVATE ${ZUVO_SUPPORT_QT})
-endif()
+target_sources(zuvo_qt_test_support PRIVATE ${ZUVO_SUPPORT_QT})
 
 foreach(area platform panel playback dialogs shell share ui)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
