@@ -46,10 +46,10 @@ public:
     virtual double CurrentPosition() const = 0;
     virtual void SetCurrentPosition(double seconds) = 0;
     virtual double Duration() const = 0;
-    virtual int32_t PlayState() const = 0;
+    virtual State PlayState() const = 0;
 
-    virtual int32_t DisplaySize() const = 0;
-    virtual void SetDisplaySize(int32_t size) = 0;
+    virtual Size DisplaySize() const = 0;
+    virtual void SetDisplaySize(Size size) = 0;
     virtual bool AutoSize() const = 0;
     virtual void SetAutoSize(bool on) = 0;
     virtual bool Mute() const = 0;

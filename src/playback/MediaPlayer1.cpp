@@ -92,10 +92,10 @@ bool MediaPlayer1::startEngine() {
     return m_engine->start();
 }
 
-void MediaPlayer1::setState(int32_t state) {
+void MediaPlayer1::setState(State state) {
     if (state == m_state)
         return;
-    const int32_t old = m_state;
+    const State old = m_state;
     m_state = state;
     if (state == Closed)
         m_position = -1.0;
@@ -438,8 +438,8 @@ void MediaPlayer1::SetShowTracker(bool on) {
         m_tracker->setVisible(on);
 }
 
-void MediaPlayer1::SetDisplaySize(int32_t size) {
-    const int32_t old = m_displaySize;
+void MediaPlayer1::SetDisplaySize(Size size) {
+    const Size old = m_displaySize;
     m_displaySize = size;
     if (size == FullScreen && old != FullScreen)
         enterFullScreen();

@@ -51,10 +51,10 @@ public:
     double CurrentPosition() const override { return m_position; }
     void SetCurrentPosition(double seconds) override;
     double Duration() const override { return m_duration; }
-    int32_t PlayState() const override { return m_state; }
+    State PlayState() const override { return m_state; }
 
-    int32_t DisplaySize() const override { return m_displaySize; }
-    void SetDisplaySize(int32_t size) override;
+    Size DisplaySize() const override { return m_displaySize; }
+    void SetDisplaySize(Size size) override;
     bool AutoSize() const override { return m_autoSize; }
     void SetAutoSize(bool on) override { m_autoSize = on; }
     bool Mute() const override { return m_mute; }
@@ -79,7 +79,7 @@ protected:
 
 private:
     bool startEngine();
-    void setState(int32_t state);
+    void setState(State state);
     // Open was called and the medium neither plays nor has failed yet.
     bool opening() const;
     // 0 to 2, and a Stop that came while the medium was opening.
@@ -110,7 +110,7 @@ private:
     std::shared_ptr<MediaEngine> m_engine;
     std::unique_ptr<VideoSurfaceFactory> m_surfaces;
 
-    int32_t m_state = Closed;
+    State m_state = Closed;
     double m_position = -1.0;
     double m_duration = 0.0;
     QSize m_videoSize;
@@ -141,7 +141,7 @@ private:
     bool m_queuedLoaded = false;
     bool m_queuedRestarted = false;
 
-    int32_t m_displaySize = Stretched;
+    Size m_displaySize = Stretched;
     bool m_autoSize = false;
     bool m_mute = false;
     bool m_showTracker = false;

@@ -68,7 +68,7 @@ void FakeMediaPlayer::SetCurrentPosition(double seconds) {
     emit PositionSet(seconds);
 }
 
-void FakeMediaPlayer::SetDisplaySize(int32_t size) {
+void FakeMediaPlayer::SetDisplaySize(Size size) {
     record("DisplaySize=" + number(size));
     m_displaySize = size;
     if (size == NativeSize && m_autoSize && !m_videoSize.isEmpty())
@@ -101,8 +101,8 @@ QWidget* FakeMediaPlayer::Control() {
     return m_control;
 }
 
-void FakeMediaPlayer::fireState(int32_t state) {
-    const int32_t old = m_state;
+void FakeMediaPlayer::fireState(State state) {
+    const State old = m_state;
     m_state = state;
     emit PlayStateChange(old, state);
 }

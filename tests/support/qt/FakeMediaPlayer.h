@@ -39,12 +39,12 @@ public:
     double CurrentPosition() const override { return m_position; }
     void SetCurrentPosition(double seconds) override;
     double Duration() const override { return m_duration; }
-    int32_t PlayState() const override { return m_state; }
+    State PlayState() const override { return m_state; }
 
-    int32_t DisplaySize() const override { return m_displaySize; }
+    Size DisplaySize() const override { return m_displaySize; }
     // DisplaySize 0 with AutoSize on gives the control the video size, as
     // the real component does.
-    void SetDisplaySize(int32_t size) override;
+    void SetDisplaySize(Size size) override;
     bool AutoSize() const override { return m_autoSize; }
     void SetAutoSize(bool on) override;
     bool Mute() const override { return m_mute; }
@@ -66,10 +66,10 @@ public:
         emit VideoSizeChanged(size);
     }
     // Sets the state without an event.
-    void setPlayState(int32_t state) { m_state = state; }
+    void setPlayState(State state) { m_state = state; }
 
     // Sets the state and emits PlayStateChange(old, state).
-    void fireState(int32_t state);
+    void fireState(State state);
     // A medium that starts: 2 to 6 if playing, to 0 if not 0, then 0 to 2,
     // each with its event.
     void fireStart();
@@ -98,10 +98,10 @@ private:
     void record(std::string call) { m_calls.push_back(std::move(call)); }
 
     OnOpen m_onOpen = OnOpen::Record;
-    int32_t m_state = Closed;
+    State m_state = Closed;
     double m_position = -1.0;
     double m_duration = 0.0;
-    int32_t m_displaySize = Stretched;
+    Size m_displaySize = Stretched;
     bool m_autoSize = false;
     bool m_mute = false;
     bool m_showTracker = false;
