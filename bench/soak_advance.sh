@@ -1,8 +1,7 @@
 #!/bin/bash
 # A long auto-advance: 300 short clips played through by themselves while a
 # sampler records Zuvo's resident memory, descriptors, threads and the X
-# server's windows; prints the samples and the growth from the first sample
-# after the warm-up to the last.
+# server's windows; prints the samples and a summary by two-minute windows.
 #
 #   bench/soak_advance.sh [path/to/zuvo]   (default $ZUVO, else
 #                                           /work/main/build-rel/src/zuvo)
@@ -13,7 +12,7 @@
 # and VP9 + Opus in WebM), copied to 300 files so that each entry is a file
 # of its own; the list is those 300 in a shuffled but fixed order.
 # Runs SECONDS_TO_RUN (default 600) and samples every EVERY s (default 10);
-# WARMUP (default 30) s pass before the reference sample. Fails when Zuvo
+# the summary starts after WARMUP (default 30) s. Fails when Zuvo
 # exits or the video window stays on one entry for 20 s. Private X server
 # and sound server (bench/lib_x.sh).
 
@@ -65,7 +64,7 @@ next=0
 last_caption=
 changed=$SECONDS
 starts=0
-ref=
+: >"$BX_T/samples"
 while ((SECONDS - start <= RUN_S)); do
     kill -0 "$ZUVO_PID" 2>/dev/null || bx_die "zuvo exited after $((SECONDS - start)) s"
     c=$(caption)
@@ -76,17 +75,27 @@ while ((SECONDS - start <= RUN_S)); do
     fi
     ((SECONDS - changed > 20)) && bx_die "stuck on '$c' for 20 s"
     if ((SECONDS - start >= next)); then
-        row="$(bx_rss_kb "$ZUVO_PID") $(fds) $(threads) $(x_windows)"
-        # shellcheck disable=SC2086  # four numbers
-        printf '%6d %10d %6d %8d %9d %7d  %s\n' $((SECONDS - start)) $row "$starts" "$c"
-        ((SECONDS - start >= WARMUP)) && [[ -z $ref ]] && ref=$row
-        last=$row
+        row="$((SECONDS - start)) $(bx_rss_kb "$ZUVO_PID") $(fds) $(threads) $(x_windows)"
+        echo "$row" >>"$BX_T/samples"
+        # shellcheck disable=SC2086  # five numbers
+        printf '%6d %10d %6d %8d %9d %7d  %s\n' $row "$starts" "$c"
         next=$((next + EVERY))
     fi
     sleep 0.2
 done
-read -r r0 f0 t0 x0 <<<"$ref"
-read -r r1 f1 t1 x1 <<<"$last"
-echo "growth from ${WARMUP} s to the end: rss ${r0} -> ${r1} kB ($(bx_ratio "$r1" "$r0")x)," \
-    "fds ${f0} -> ${f1}, threads ${t0} -> ${t1}, X windows ${x0} -> ${x1}; caption changes ${starts}"
+# The samples fall on video (decoder threads, the video output's window) and
+# on sound alone in turn: growth is told by windows of two minutes each,
+# from the end of the warm-up.
+echo "caption changes: $starts; per window: rss min-max kB, then the highest fds, threads, X windows"
+awk -v warm="$WARMUP" -v span=120 '$1 >= warm {
+        w = int(($1 - warm) / span); if (w > last) last = w
+        if (!(w in lo) || $2 < lo[w]) lo[w] = $2
+        if ($2 > hi[w]) hi[w] = $2
+        if ($3 > f[w]) f[w] = $3; if ($4 > t[w]) t[w] = $4; if ($5 > x[w]) x[w] = $5 }
+    END {
+        for (w = 0; w <= last; w++)
+            printf "  %4d-%4d s  rss %d-%d  fds %d  threads %d  X windows %d\n",
+                warm + w * span, warm + (w + 1) * span, lo[w], hi[w], f[w], t[w], x[w]
+        if (last > 0) printf "growth of the highest rss, first window to last: %.3fx\n", hi[last] / hi[0]
+    }' "$BX_T/samples"
 bx_zuvo_quit
