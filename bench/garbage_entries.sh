@@ -67,7 +67,10 @@ zuvo_case() {
     local cpu=$(($(bx_cpu_ticks "$ZUVO_PID") - ticks0))
     [[ -n $perf ]] && kill -INT "$perf" && wait "$perf"
     bx_zuvo_quit
-    echo "$((end - start)) $((cpu * 1000 / BX_HZ))"
+    # An unseen window: the time is only a bound.
+    local bound=''
+    [[ -z $seen ]] && bound='<'
+    echo "$bound$((end - start)) $((cpu * 1000 / BX_HZ))"
 }
 
 mpv_case() {
@@ -87,6 +90,7 @@ printf '%-8s %8s %10s %12s   (%d entries, %d KiB garbage)\n' case ms cpu_ms ms_p
 for ((r = 1; r <= RUNS; r++)); do
     for c in garbage missing mpv; do
         if [[ $c == mpv ]]; then read -r ms cpu < <(mpv_case); else read -r ms cpu < <(zuvo_case "$c"); fi
-        printf '%-8s %8s %10s %12s\n' "$c" "$ms" "$cpu" "$(awk -v a="$ms" -v n="$COUNT" 'BEGIN { printf "%.2f", a / n }')"
+        printf '%-8s %8s %10s %12s\n' "$c" "$ms" "$cpu" \
+            "${ms//[0-9]/}$(awk -v a="${ms#<}" -v n="$COUNT" 'BEGIN { printf "%.2f", a / n }')"
     done
 done
