@@ -34,7 +34,11 @@ Qt::WindowFlags captionFlags(bool caption) {
 
 frmScreen::frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPlayer> player)
     : QWidget(nullptr, captionFlags(true)), m_state(state), m_panel(panel),
-      m_player(std::move(player)) {
+      m_player(std::move(player)), m_settledActivation(QGuiApplication::applicationState()),
+      m_reportedActivation(m_settledActivation) {
+    m_activationSettle.setSingleShot(true);
+    m_activationSettle.setInterval(ActivationSettleMs);
+    connect(&m_activationSettle, &QTimer::timeout, this, &frmScreen::activationSettled);
     setWindowTitle(QStringLiteral("Screen"));
     // Designed at 6390, 1440 twips, 4455 x 4260 twips; the player at 0, 0,
     // 4335 x 3195 twips.
@@ -84,6 +88,7 @@ void frmScreen::RestoreWndProc() {
     if (!m_filterInstalled)
         return;
     qApp->removeEventFilter(this);
+    m_activationSettle.stop();
     m_filterInstalled = false;
     if (m_state.hPrevWndProc == reinterpret_cast<intptr_t>(this))
         m_state.hPrevWndProc = 0;
@@ -267,9 +272,19 @@ void frmScreen::leaveFullScreenFromSwitch() {
 }
 
 bool frmScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationStateChange)
-        ScreenWndProc(WndMessage::ActivateApp);
+    if (watched == qApp && event->type() == QEvent::ApplicationStateChange) {
+        m_reportedActivation =
+            static_cast<QApplicationStateChangeEvent*>(event)->applicationState();
+        m_activationSettle.start();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmScreen::activationSettled() {
+    if (m_reportedActivation == m_settledActivation)
+        return;
+    m_settledActivation = m_reportedActivation;
+    ScreenWndProc(WndMessage::ActivateApp);
 }
 
 void frmScreen::resizeEvent(QResizeEvent* event) {

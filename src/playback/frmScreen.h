@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,10 @@ class PanelPort;
 class frmScreen : public QWidget {
     Q_OBJECT
 public:
+    // How long the application's activation must hold before it counts as
+    // a switch to or from another application.
+    static constexpr int ActivationSettleMs = 400;
+
     frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPlayer> player);
     ~frmScreen() override;
 
@@ -99,6 +104,7 @@ private:
     void installKeyboardHook();
     void removeKeyboardHook();
     void leaveFullScreenFromSwitch();
+    void activationSettled();
     QString selectedRowText() const;
 
     AppState& m_state;
@@ -108,6 +114,13 @@ private:
     QPointer<QWidget> m_control;
     std::unique_ptr<FullScreenKeyFilter> m_keyboardHook;
     bool m_filterInstalled = false;
+    // The application's activation as last settled and as last reported. A
+    // gap while one of Zuvo's windows gives way to another (a Wayland
+    // compositor reports one when the video window gives way to the
+    // full-screen display) settles back and is no application switch.
+    QTimer m_activationSettle;
+    Qt::ApplicationState m_settledActivation;
+    Qt::ApplicationState m_reportedActivation;
 
     // Top and Left at the last left MouseDown, for the no-drag test of Click.
     int m_nDownTop = 0;

@@ -211,12 +211,25 @@ TEST_F(frmScreen_test, RightClickFitsTheWindowToTheVideoLeavingFullScreenFirst) 
     EXPECT_EQ(screen().Height(), 360 * 15 + 60);
 }
 
+// Reports the application's activation as the platform does, then lets it
+// settle.
+void reportActivation(const std::vector<Qt::ApplicationState>& states) {
+    for (Qt::ApplicationState s : states) {
+        QApplicationStateChangeEvent change(s);
+        QCoreApplication::sendEvent(qApp, &change);
+    }
+    QTest::qWait(frmScreen::ActivationSettleMs + 100);
+}
+
 // The application switch leaves full screen only once the medium has begun
-// and while the auto-advance is not opening a file.
+// and while the auto-advance is not opening a file. A gap in the activation
+// that settles back (one window of Zuvo's giving way to another) is no
+// switch.
 struct SwitchCase {
     const char* name;
     double position;
     bool opening;
+    std::vector<Qt::ApplicationState> reports;
     bool leaves;
 };
 
@@ -225,11 +238,11 @@ class frmScreenSwitch : public PlaybackFixture, public ::testing::WithParamInter
 TEST_P(frmScreenSwitch, LeavesFullScreenOnlyWhenTheMediumHasBegun) {
     const SwitchCase& c = GetParam();
     screen().show();
+    reportActivation({Qt::ApplicationActive});
     screen().DblClick(1, 0, 0, 0);
     player().setPosition(c.position);
     state.bOpening = c.opening;
-    QApplicationStateChangeEvent deactivate(Qt::ApplicationInactive);
-    QCoreApplication::sendEvent(qApp, &deactivate);
+    reportActivation(c.reports);
     state.bOpening = false;
     EXPECT_EQ(screen().isVisible(), c.leaves);
     EXPECT_EQ(panel.visible, c.leaves);
@@ -237,18 +250,23 @@ TEST_P(frmScreenSwitch, LeavesFullScreenOnlyWhenTheMediumHasBegun) {
     EXPECT_EQ(player().DisplaySize(), c.leaves ? MediaPlayer::Stretched : MediaPlayer::FullScreen);
 }
 
-INSTANTIATE_TEST_SUITE_P(ApplicationSwitch, frmScreenSwitch,
-                         ::testing::Values(SwitchCase{"Playing", 3.0, false, true},
-                                           SwitchCase{"NotBegun", 0.0, false, false},
-                                           SwitchCase{"Opening", 3.0, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr auto kActive = Qt::ApplicationActive;
+constexpr auto kInactive = Qt::ApplicationInactive;
+
+INSTANTIATE_TEST_SUITE_P(
+    ApplicationSwitch, frmScreenSwitch,
+    ::testing::Values(SwitchCase{"Playing", 3.0, false, {kInactive}, true},
+                      SwitchCase{"NotBegun", 0.0, false, {kInactive}, false},
+                      SwitchCase{"Opening", 3.0, true, {kInactive}, false},
+                      SwitchCase{"GapBetweenOwnWindows", 3.0, false, {kInactive, kActive}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(frmScreen_test, AnApplicationSwitchWhileWindowedChangesNothing) {
     screen().show();
     player().setPosition(3.0);
     panel.visible = false;
-    QApplicationStateChangeEvent activate(Qt::ApplicationActive);
-    QCoreApplication::sendEvent(qApp, &activate);
+    reportActivation({Qt::ApplicationInactive, Qt::ApplicationActive});
+    reportActivation({Qt::ApplicationInactive});
     EXPECT_FALSE(panel.visible);
     EXPECT_TRUE(screen().isVisible());
 }
