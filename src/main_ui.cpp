@@ -16,6 +16,7 @@
 #include "platform/qt/QtFolderBrowser.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtShellOpener.h"
+#include "platform/qt/WaylandExpected.h"
 #include "platform/xdg/XdgClassStore.h"
 #include "playback/MediaPlayer1.h"
 #include "shell/MediaTypes.h"
@@ -98,6 +99,14 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     zuvo::SessionBus::PreventAutolaunch();
+    // On Wayland the video is drawn by a GL widget, which keeps its GL
+    // context, and mpv its picture, as it moves between the video window and
+    // the full-screen display only while contexts are shared; without a
+    // picture a medium without sound ends there. Sharing makes a GL context
+    // at start, which Qt's Wayland platform has made by then anyway; on X11
+    // it would cost its weight for nothing.
+    if (zuvo::waylandExpected())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QtMessageHandler previous = qInstallMessageHandler(startupMessages);
     QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
