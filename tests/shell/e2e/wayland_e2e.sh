@@ -38,7 +38,7 @@ wait_for 15 bash -c "playerctl -l 2>/dev/null | grep -qx zuvo" || fail "zuvo did
 # The panel is an xdg toplevel titled Zuvo with a buffer committed.
 wait_for 5 grep -q 'xdg_toplevel@[0-9]*\.set_title("Zuvo")' "$T/wayland.log" ||
     fail "no Wayland toplevel for the panel"
-grep -q 'wl_surface@[0-9]*\.attach' "$T/wayland.log" || fail "the panel drew nothing"
+wait_for 5 grep -q 'wl_surface@[0-9]*\.attach' "$T/wayland.log" || fail "the panel drew nothing"
 pc play
 wait_for 5 playing a || fail "a does not play: $(pc metadata xesam:title) $(pc status)"
 # a ends and the list moves on to b, then wraps to a.
