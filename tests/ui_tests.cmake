@@ -57,6 +57,11 @@ if(TARGET zuvo)
   add_test(NAME e2e.wayland
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/e2e/wayland_e2e.sh $<TARGET_FILE:zuvo>)
   set_tests_properties(e2e.wayland PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77 COST 500)
+  # The windows under the pointer and keys on a Wayland desktop: a Weston
+  # in a window of a private X server, driven with xdotool.
+  add_test(NAME e2e.wayland.windows
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_windows_e2e.sh $<TARGET_FILE:zuvo>)
+  set_tests_properties(e2e.wayland.windows PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
   if(TARGET zuvo_wm_ping)
     add_test(NAME e2e.survive
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/survive_e2e.sh $<TARGET_FILE:zuvo>
