@@ -618,14 +618,14 @@ void frmControl::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    QWindow* window = windowHandle();
-    m_manualMove = !(window && window->startSystemMove());
-    m_moveOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    const QPoint cursor = event->globalPosition().toPoint();
+    m_drag.press(cursor);
+    m_drag.start(cursor);
 }
 
 void frmControl::mouseMoveEvent(QMouseEvent* event) {
-    if (m_manualMove && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_moveOffset);
+    if (m_drag.byHand() && (event->buttons() & Qt::LeftButton)) {
+        m_drag.follow(event->globalPosition().toPoint());
         event->accept();
         return;
     }
@@ -633,7 +633,7 @@ void frmControl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmControl::mouseReleaseEvent(QMouseEvent* event) {
-    m_manualMove = false;
+    m_drag.release();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "panel/PanelServices.h"
 #include "playback/PanelPort.h"
+#include "ui/WindowDrag.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -227,10 +228,9 @@ private:
     // The option items, in the order of the option table.
     std::array<QAction*, kOptionTable.size()> m_optionItems{};
 
-    // Moving by the background where the window manager does not do it.
-    bool m_manualMove = false;
+    // Moving by the background.
+    WindowDrag m_drag{*this};
     bool m_quitting = false; // QuitApp is running
-    QPoint m_moveOffset;
 };
 
 } // namespace zuvo

@@ -10,7 +10,6 @@
 #include <QCursor>
 #include <QScreen>
 #include <QStyle>
-#include <QWindow>
 #include <algorithm>
 
 namespace zuvo {
@@ -166,28 +165,21 @@ void frmScreen::MouseMove(int16_t Button, int16_t, int, int) {
         return;
     const bool leftHeld = (Button & 1) || (QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (m_leftDown && leftHeld) {
-        const QPoint delta = QCursor::pos() - m_pressCursor;
-        if (m_manualDrag) {
-            move(m_pressPos + delta);
-        } else if (delta.manhattanLength() >= QApplication::startDragDistance()) {
-            // The window manager moves the window as if its title bar had
-            // been grabbed; where it will not, the window follows the mouse.
+        const QPoint cursor = QCursor::pos();
+        if (m_drag.byHand()) {
+            m_drag.follow(cursor);
+        } else if (m_drag.travel(cursor).manhattanLength() >= QApplication::startDragDistance()) {
             // A press on a native child window (mpv's picture on X11) never
             // reaches the window itself, whose idea of the pointer is then
             // stale, and the window manager's move would start from there:
-            // the window follows the mouse then too.
+            // the window follows the mouse by hand then.
             m_dragged = true;
-            QWindow* handle = windowHandle();
-            if (m_pressOnNativeChild || !handle || !handle->startSystemMove()) {
-                m_manualDrag = true;
-                move(m_pressPos + delta);
-            } else {
+            if (m_drag.start(cursor, !m_pressOnNativeChild))
                 m_leftDown = false;
-            }
         }
     } else {
         m_leftDown = false;
-        m_manualDrag = false;
+        m_drag.release();
     }
     Resize();
 }
@@ -200,19 +192,18 @@ void frmScreen::MouseDown(int16_t Button, int16_t, int x, int y) {
     m_nDownTop = Top();
     m_nDownLeft = Left();
     m_leftDown = true;
-    m_manualDrag = false;
     m_dragged = false;
     QWidget* control = m_player->Control();
-    m_pressCursor = control ? control->mapToGlobal(QPoint(x, y)) : QCursor::pos();
-    m_pressPos = pos();
-    const QWidget* hit = childAt(mapFromGlobal(m_pressCursor));
+    const QPoint cursor = control ? control->mapToGlobal(QPoint(x, y)) : QCursor::pos();
+    m_drag.press(cursor);
+    const QWidget* hit = childAt(mapFromGlobal(cursor));
     m_pressOnNativeChild = hit && hit->internalWinId() != 0;
 }
 
 void frmScreen::Click(int16_t Button, int16_t, int, int) {
     if (Button == 1) {
         m_leftDown = false;
-        m_manualDrag = false;
+        m_drag.release();
         // Not dragged: at the same place, and no move was begun (the window
         // manager may report the new place only after the button is up).
         if (Top() != m_nDownTop || Left() != m_nDownLeft || m_dragged)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/MediaPlayer.h"
+#include "ui/WindowDrag.h"
 
 #include <QMargins>
 #include <QPoint>
@@ -125,14 +126,11 @@ private:
     // Top and Left at the last left MouseDown, for the no-drag test of Click.
     int m_nDownTop = 0;
     int m_nDownLeft = 0;
-    // Dragging: the press point, and the manual move when the window manager
-    // does not move the window itself.
+    // Dragging the video drags the window.
+    WindowDrag m_drag{*this};
     bool m_leftDown = false;
-    bool m_manualDrag = false;
     bool m_dragged = false; // a move began since the last left MouseDown
     bool m_pressOnNativeChild = false;
-    QPoint m_pressCursor;
-    QPoint m_pressPos;
 
     // The frame of the last titled video window that was shown.
     static QMargins s_titledFrame;
