@@ -44,7 +44,7 @@ round() {
     rc=$?
     local list=$dir/Lists/default.zvl what=""
     ((rc == 1)) || what+=" exit code $rc;"
-    grep -qiE 'segmentation|double free|AddressSanitizer|core dumped' "$dir/zuvo.log" && what+=" crashed;"
+    grep -qiE 'segmentation|double free|AddressSanitizer|runtime error:|core dumped' "$dir/zuvo.log" && what+=" crashed;"
     grep -q "clip.mp4" "$list" 2>/dev/null || what+=" no list saved;"
     grep -q "^LastList=" "$dir/Zuvo.ini" 2>/dev/null || what+=" no settings saved;"
     if [[ -n $what ]]; then
@@ -56,7 +56,7 @@ round() {
     fi
     # Only while the lock still names the killed server: by now another
     # test's X server may have taken the number, and its socket is not ours.
-    if [[ $(tr -dc 0-9 <"/tmp/.X$display-lock" 2>/dev/null) == "$killed" ]]; then
+    if [[ $({ tr -dc 0-9 <"/tmp/.X$display-lock"; } 2>/dev/null) == "$killed" ]]; then
         rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
     fi
     bx_start_x
