@@ -134,8 +134,9 @@ const std::string& MpvEngine::videoOutput() const {
     if (m_videoOutput.empty()) {
         const std::string& asked = m_config.videoOutput;
         // The render API needs a GL context from Qt (the offscreen platform
-        // has none); mpv's own "gpu" output makes its own and plays without
-        // a picture if it cannot, so X11 needs no probe of Qt's GL.
+        // has none); mpv's own "gpu" output makes its own, and gives way to
+        // outputs that need none where it cannot, so X11 needs no probe of
+        // Qt's GL.
         if (asked == names::kVoLibmpv)
             m_videoOutput = openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
         else if (!asked.empty())
