@@ -39,8 +39,8 @@ else
     export WAYLAND_DISPLAY=zuvo-wl QT_QPA_PLATFORM=wayland
 fi
 
-clip a 3 red
-clip b 3 blue
+clip a 4 red
+clip b 4 blue
 portable_copy "$ZUVO_BIN"
 # The title-bar option on: the video window is named after the entry.
 printf '[Zuvo]\r\nCaption=True\r\n' >"$T/app/Zuvo.ini"
