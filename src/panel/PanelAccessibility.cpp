@@ -3,6 +3,7 @@
 #include "panel/BarFrame.h"
 #include "panel/ClickLabel.h"
 #include "panel/PanelButton.h"
+#include "panel/PositionBar.h"
 #include "panel/frmControl.h"
 
 #include <QAccessible>
@@ -25,7 +26,7 @@ int barValue(const BarFrame* bar) {
         return 0;
     double share = 0.0;
     if (bar == panel->picPosition())
-        share = panel->lblPositionWidth() / frmControl::PositionFrameWidth;
+        share = panel->lblPositionWidth() / PositionBar::FrameWidth;
     else if (bar == panel->picVolumeFrm())
         share = panel->VolumeLevel() / 255.0;
     return static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * 100.0));

@@ -14,7 +14,8 @@
 #include "panel/PlaylistEditor.h"
 #include "panel/PlaylistModel.h"
 #include "panel/PlaylistView.h"
-#include "panel/core/BarScale.h"
+#include "panel/PositionBar.h"
+#include "panel/VolumeBar.h"
 #include "panel/core/DisplayName.h"
 #include "platform/SoundDevice.h"
 #include "platform/posix/FileSystem.h"
@@ -39,13 +40,9 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
-
-#include <algorithm>
-#include <chrono>
 
 namespace zuvo {
 
@@ -85,6 +82,9 @@ frmControl::frmControl(AppState& state, PanelServices services)
 
     m_screens = std::make_unique<ScreenHolder>(m_state, *this, m_services.playerFactory);
     m_transport = std::make_unique<Transport>(m_state, *this, *m_screens);
+    m_position = new PositionBar(*m_picPosition, *m_screens, this);
+    m_volume = new VolumeBar(*m_picVolumeFrm, m_services.sound, this);
+    connect(m_volume, &VolumeBar::changed, this, &frmControl::VolumeBarChanged);
     connect(m_cmdPlay, &QAbstractButton::clicked, m_transport.get(), &Transport::Play);
     connect(m_cmdForward, &QAbstractButton::clicked, m_transport.get(), &Transport::Next);
     connect(m_cmdReverse, &QAbstractButton::clicked, m_transport.get(), &Transport::Previous);
@@ -167,14 +167,6 @@ void frmControl::buildControls() {
     m_picPosition->label()->setObjectName(QStringLiteral("lblPosition"));
     m_picPosition->setLabelColour(kPositionBlue);
     m_picPosition->label()->setGeometry(Twips::rect(0, 0, 1215, 1035));
-    connect(m_picPosition, &BarFrame::mouseDown, this, [this](int button, float x, float) {
-        if (button == 1)
-            SeekToBar(x);
-    });
-    connect(m_picPosition, &BarFrame::mouseMove, this, [this](int button, float x, float) {
-        if (button == 1)
-            SeekToBar(x);
-    });
 
     m_picVolumeFrm = new BarFrame(this);
     m_picVolumeFrm->setObjectName(QStringLiteral("picVolumeFrm"));
@@ -182,18 +174,6 @@ void frmControl::buildControls() {
     m_picVolumeFrm->label()->setObjectName(QStringLiteral("lblVolume"));
     m_picVolumeFrm->setLabelColour(kVolumeYellow);
     m_picVolumeFrm->label()->setGeometry(Twips::rect(0, 0, 195, 3795));
-    connect(m_picVolumeFrm, &BarFrame::mouseDown, this, [this](int button, float, float y) {
-        if (button == 1)
-            SetVolumeBar(y);
-    });
-    connect(m_picVolumeFrm, &BarFrame::mouseMove, this, [this](int button, float, float y) {
-        if (button == 1)
-            SetVolumeBar(y);
-    });
-
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(m_timer1, &QTimer::timeout, this, &frmControl::Timer1_Timer);
 
     const QFont buttonFont = ZuvoFont(9, false);
     auto button = [&](PanelButton*& b, const char* name, int left, const QString& caption,
@@ -343,7 +323,7 @@ void frmControl::ShowPanel() {
 void frmControl::Load() {
     m_loaded = true;
     // 1. An empty position bar.
-    setPositionWidth(0);
+    m_position->clear();
     // 2. The three menus exist only to pop up.
     for (QMenu* menu : {m_mnpopup, m_mnpopupHelp, m_mnPopupCustom})
         menu->menuAction()->setVisible(false);
@@ -360,13 +340,7 @@ void frmControl::Load() {
     // 6. No title bar; the panel draws its one-pixel border.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // 7. The volume bar from the device.
-    initVolumeBar();
-    // Changes made elsewhere (the desktop's mixer) move the bar too.
-    QPointer<frmControl> self(this);
-    m_services.sound.WatchVolume([self](uint32_t word) {
-        if (self)
-            self->volumeFollowed(word);
-    });
+    m_volume->init();
     // 8. The player's options; this first touch makes the video window, hidden.
     m_screens->Player().SetShowTracker(m_mnTracker->isChecked());
     m_screens->Player().SetMute(m_mnMute->isChecked());
@@ -424,10 +398,27 @@ void frmControl::SetPanelVisible(bool visible) {
 }
 
 void frmControl::SetTimerInterval(int milliseconds) {
-    if (milliseconds <= 0)
-        m_timer1->stop();
-    else
-        m_timer1->start(milliseconds);
+    m_position->SetTimerInterval(milliseconds);
+}
+
+QTimer* frmControl::Timer1() const {
+    return findChild<QTimer*>(QStringLiteral("Timer1"));
+}
+
+float frmControl::lblPositionWidth() const {
+    return m_position->width();
+}
+
+float frmControl::lblVolumeTop() const {
+    return m_volume->top();
+}
+
+int frmControl::VolumeLevel() const {
+    return m_volume->level();
+}
+
+void frmControl::SetVolumeLevel(int level) {
+    m_volume->setLevel(level);
 }
 
 Options frmControl::CheckedOptions() const {
@@ -689,113 +680,6 @@ bool frmControl::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
-}
-
-// ---------------------------------------------------------------------------
-// Bars
-
-float frmControl::lblPositionWidth() const {
-    return Twips::fromPixels(lblPosition()->width());
-}
-
-float frmControl::lblVolumeTop() const {
-    return Twips::fromPixels(lblVolume()->y());
-}
-
-void frmControl::setPositionWidth(float twips) {
-    QWidget* label = lblPosition();
-    label->resize(Twips::length(twips), label->height());
-}
-
-void frmControl::setVolumeTop(float twips) {
-    QWidget* label = lblVolume();
-    label->move(label->x(), Twips::position(twips));
-}
-
-void frmControl::Timer1_Timer() {
-    MediaPlayer& player = m_screens->Player();
-    const double p = player.CurrentPosition();
-    if (p < 0) {
-        SetTimerInterval(0);
-        return;
-    }
-    float width = 0;
-    // A medium of no length leaves the bar where it is.
-    if (BarScale::positionWidth(p, player.Duration(), PositionFrameWidth, width))
-        setPositionWidth(width);
-}
-
-void frmControl::SeekToBar(float& x) {
-    x = std::clamp(x, 0.0f, PositionFrameWidth);
-    setPositionWidth(x);
-    MediaPlayer& player = m_screens->Player();
-    if (player.CurrentPosition() < 0) {
-        SetTimerInterval(0);
-        return;
-    }
-    player.SetCurrentPosition(
-        BarScale::seekPosition(player.Duration(), lblPositionWidth(), PositionFrameWidth));
-}
-
-void frmControl::SetVolumeBar(float& top) {
-    m_volumeSet = true;
-    top = std::clamp(top, 0.0f, VolumeFrameHeight);
-    setVolumeTop(top);
-    const float t = lblVolumeTop();
-    const int v = BarScale::levelFromTop(t, VolumeFrameHeight);
-    m_services.sound.SetVolume(BarScale::volumeWord(v));
-    m_written.emplace_back(v, std::chrono::steady_clock::now());
-    if (m_written.size() > 64)
-        m_written.pop_front();
-    colourVolumeBar(v);
-}
-
-void frmControl::colourVolumeBar(int level) {
-    const BarScale::Rgb c = BarScale::colourFor(level);
-    m_picVolumeFrm->setLabelColour(QColor(c.red, c.green, c.blue));
-    emit VolumeBarChanged();
-}
-
-int frmControl::VolumeLevel() const {
-    return BarScale::levelFromTop(lblVolumeTop(), VolumeFrameHeight);
-}
-
-void frmControl::SetVolumeLevel(int level) {
-    setVolumeTop(BarScale::topFromLevel(std::clamp(level, 0, 255), VolumeFrameHeight));
-    float top = lblVolumeTop();
-    SetVolumeBar(top);
-}
-
-void frmControl::initVolumeBar() {
-    // The panel does not wait for the device: the bar shows silence, and
-    // takes the device's level when it answers. Until then nothing is written.
-    setVolumeTop(VolumeFrameHeight);
-    colourVolumeBar(0);
-    QPointer<frmControl> self(this);
-    m_services.sound.RequestVolume([self](uint32_t word) {
-        if (self)
-            self->volumeArrived(word);
-    });
-}
-
-void frmControl::volumeFollowed(uint32_t word) {
-    const int level = BarScale::levelFromWord(word);
-    const auto now = std::chrono::steady_clock::now();
-    while (!m_written.empty() && now - m_written.front().second > std::chrono::seconds(1))
-        m_written.pop_front();
-    if (level == VolumeLevel())
-        return;
-    for (const auto& [written, at] : m_written)
-        if (written == level)
-            return; // an echo of the bar's own write
-    setVolumeTop(BarScale::topFromLevel(level, VolumeFrameHeight));
-    colourVolumeBar(VolumeLevel());
-}
-
-void frmControl::volumeArrived(uint32_t word) {
-    if (m_volumeSet)
-        return; // the user has set the volume meanwhile; that stands
-    SetVolumeLevel(BarScale::levelFromWord(word));
 }
 
 } // namespace zuvo

@@ -7,9 +7,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +28,8 @@ class ClickLabel;
 class PanelButton;
 class PlaylistEditor;
 class PlaylistModel;
+class PositionBar;
+class VolumeBar;
 class Transport;
 
 // The control panel: the playlist view, the transport and editing buttons,
@@ -40,10 +40,6 @@ class Transport;
 class frmControl : public QWidget, public PanelPort {
     Q_OBJECT
 public:
-    // Design sizes of the two bar frames, the lengths their values scale to.
-    static constexpr float PositionFrameWidth = 2655.0f;
-    static constexpr float VolumeFrameHeight = 3855.0f;
-
     frmControl(AppState& state, PanelServices services);
     ~frmControl() override;
 
@@ -84,7 +80,7 @@ public:
     BarFrame* picVolumeFrm() const { return m_picVolumeFrm; }
     QWidget* lblPosition() const;
     QWidget* lblVolume() const;
-    QTimer* Timer1() const { return m_timer1; }
+    QTimer* Timer1() const;
     PanelButton* cmdReverse() const { return m_cmdReverse; }
     PanelButton* cmdShuffle() const { return m_cmdShuffle; }
     PanelButton* cmdPlay() const { return m_cmdPlay; }
@@ -148,12 +144,6 @@ private:
     void place(QWidget* control, int left, int top, int width, int height);
     void placeAutoSize(QLabel* label, int left, int top, int width, int height);
 
-    // Part of the load handler.
-    void initVolumeBar();
-    void volumeArrived(uint32_t word);
-    // The device's volume changed: the bar follows, and writes nothing.
-    void volumeFollowed(uint32_t word);
-
     // Keys beyond the editing keys: Enter plays the row, the Menu key and
     // Shift+F10 open the list's menu.
     bool list1_AccessKey(int key, Qt::KeyboardModifiers modifiers);
@@ -180,31 +170,19 @@ private:
     void lblMin_Click();
     void lblEnd_Click();
 
-    // Bars.
-    void SeekToBar(float& x);
-    void SetVolumeBar(float& top);
-    void Timer1_Timer();
-    void setPositionWidth(float twips);
-    void setVolumeTop(float twips);
-    void colourVolumeBar(int level);
-
     AppState& m_state;
     PanelServices m_services;
     std::unique_ptr<ScreenHolder> m_screens;
     std::unique_ptr<Transport> m_transport;
     bool m_loaded = false;
-    // The bar has written the device's volume; a late answer leaves it alone.
-    bool m_volumeSet = false;
-    // Levels the bar wrote in the last moments: the device reports each of
-    // them back, and a late one must not pull the bar off where it is now.
-    std::deque<std::pair<int, std::chrono::steady_clock::time_point>> m_written;
 
     QListView* m_list1 = nullptr;
     PlaylistModel* m_rows = nullptr;
     PlaylistEditor* m_editor = nullptr;
     BarFrame* m_picPosition = nullptr;
     BarFrame* m_picVolumeFrm = nullptr;
-    QTimer* m_timer1 = nullptr;
+    PositionBar* m_position = nullptr;
+    VolumeBar* m_volume = nullptr;
     PanelButton* m_cmdReverse = nullptr;
     PanelButton* m_cmdShuffle = nullptr;
     PanelButton* m_cmdPlay = nullptr;
