@@ -4,7 +4,8 @@
 set -eu
 
 # python3 reads the benchmarks' recordings (bench/). qt6-wayland runs Zuvo
-# natively on Wayland; dbus-daemon, playerctl and weston serve the desktop tests.
+# natively on Wayland; dbus-daemon, playerctl and weston serve the desktop tests;
+# pipewire-bin runs the private PipeWire of the sound-stream test.
 # librsvg2-bin renders the icons at build time; appstream, groff-base and file
 # check what an install lays out, dpkg-dev makes the package; git makes the
 # fresh clone of the README test.
@@ -16,7 +17,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth libsm-dev
 xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
 fonts-ipafont-gothic imagemagick xdotool x11-utils openbox
-qt6-wayland dbus-daemon playerctl weston
+qt6-wayland dbus-daemon playerctl weston pipewire-bin
 appstream groff-base file dpkg-dev
 python3 python3-pyatspi at-spi2-core"
 

@@ -62,6 +62,10 @@ if(TARGET zuvo)
   add_test(NAME e2e.wayland.windows
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_windows_e2e.sh $<TARGET_FILE:zuvo>)
   set_tests_properties(e2e.wayland.windows PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
+  # The sound stream's name and media role on a private PipeWire.
+  add_test(NAME e2e.sound_role
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sound_role_e2e.sh $<TARGET_FILE:zuvo>)
+  set_tests_properties(e2e.sound_role PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
   if(TARGET zuvo_wm_ping)
     add_test(NAME e2e.survive
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/survive_e2e.sh $<TARGET_FILE:zuvo>
