@@ -11,6 +11,7 @@
 #include "panel/PanelAccessibility.h"
 #include "panel/PanelArt.h"
 #include "panel/PanelButton.h"
+#include "panel/PanelLayout.h"
 #include "panel/PlaylistEditor.h"
 #include "panel/PlaylistModel.h"
 #include "panel/PlaylistView.h"
@@ -48,25 +49,13 @@ namespace zuvo {
 
 namespace {
 
-// The border the panel draws around its client area.
-constexpr int kBorder = 1;
 // Outer size after load, in twips.
 constexpr int kOuterWidth = 2990;
 constexpr int kOuterHeight = 4252;
 
 // &H00BBGGRR& values of the form, as red, green, blue.
-const QColor kBackColour(0x80, 0x80, 0xFF);   // &H00FF8080&
-const QColor kListBack(0x00, 0x00, 0x00);     // &H00000000&
-const QColor kListFore(0x00, 0xFF, 0x00);     // &H0000FF00&
-const QColor kPositionBlue(0x00, 0x00, 0xFF); // &H00FF0000&
-const QColor kVolumeYellow(0xFF, 0xFF, 0x00); // &H0000FFFF&
-const QColor kButtonSilver(0xC0, 0xC0, 0xC0); // &H00C0C0C0&
-const QColor kLabelRed(0xFF, 0x00, 0x00);     // &H000000FF&
-
-// A control's place in the window for its place in the client area.
-QRect twipRect(int left, int top, int width, int height) {
-    return Twips::rect(left, top, width, height).translated(kBorder, kBorder);
-}
+const QColor kBackColour(0x80, 0x80, 0xFF); // &H00FF8080&
+constexpr int kBorder = PanelLayout::Border;
 
 } // namespace
 
@@ -121,105 +110,116 @@ frmControl::~frmControl() {
     m_screens.reset();
 }
 
-void frmControl::place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(twipRect(left, top, width, height));
-}
-
-// An auto-sized label grows to its text from its corner, but never shrinks
-// below its rectangle: with a narrow font the text alone would leave presses
-// on the rest of the rectangle to the window, which drags itself.
-void frmControl::placeAutoSize(QLabel* label, int left, int top, int width, int height) {
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QRect table = twipRect(left, top, width, height);
-    label->setGeometry(table.united(QRect(table.topLeft(), label->sizeHint())));
-}
-
 void frmControl::buildControls() {
-    const QFont listFont = ZuvoFont(9, false);
+    using PanelLayout::Kind;
+    const QFont smallFont = ZuvoFont(9, false);
+    const QFont labelFont = ZuvoFont(14.25, true);
+    BarFrame* frame = nullptr;
+    for (const PanelLayout::Control& c : PanelLayout::kControls) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString caption = c.caption ? QString::fromUtf8(c.caption) : QString();
+        switch (c.kind) {
+        case Kind::List: {
+            m_rows = new PlaylistModel(this);
+            m_list1 = new PlaylistView(this);
+            m_list1->setObjectName(name);
+            m_list1->setModel(m_rows);
+            m_list1->setUniformItemSizes(true);
+            m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
+            m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_list1->setFont(smallFont);
+            QPalette pal = m_list1->palette();
+            pal.setColor(QPalette::Base, QColor(c.back));
+            pal.setColor(QPalette::Text, QColor(c.fore));
+            pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
+            pal.setColor(QPalette::HighlightedText, Qt::white);
+            m_list1->setPalette(pal);
+            m_list1->setDragDropMode(QAbstractItemView::DropOnly);
+            m_list1->viewport()->setAcceptDrops(true);
+            m_list1->installEventFilter(this);
+            m_list1->viewport()->installEventFilter(this);
+            m_list1->setGeometry(PanelLayout::place(c));
+            break;
+        }
+        case Kind::Frame:
+            frame = new BarFrame(this);
+            frame->setObjectName(name);
+            frame->setGeometry(PanelLayout::place(c));
+            break;
+        case Kind::FrameLabel:
+            frame->label()->setObjectName(name);
+            frame->setLabelColour(QColor(c.back));
+            frame->label()->setGeometry(PanelLayout::place(c));
+            break;
+        case Kind::Button: {
+            auto* b = new PanelButton(this);
+            b->setObjectName(name);
+            b->setFont(smallFont);
+            b->setText(caption);
+            if (c.picture)
+                b->setPicture(std::function<QPixmap(qreal)>(c.picture));
+            if (c.back)
+                b->setFaceColour(QColor(c.back));
+            b->setGeometry(PanelLayout::place(c));
+            break;
+        }
+        case Kind::Label:
+        case Kind::AutoSizeLabel: {
+            auto* l = new ClickLabel(caption, this);
+            l->setObjectName(name);
+            l->setFont(labelFont);
+            QPalette lp = l->palette();
+            lp.setColor(QPalette::WindowText, QColor(c.fore));
+            l->setPalette(lp);
+            const QRect at = PanelLayout::place(c);
+            if (c.kind == Kind::Label) {
+                l->setGeometry(at);
+            } else {
+                // It grows to its text from its corner, but never shrinks
+                // below its rectangle: with a narrow font the text alone
+                // would leave presses on the rest of the rectangle to the
+                // window, which drags itself.
+                l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                l->setGeometry(at.united(QRect(at.topLeft(), l->sizeHint())));
+            }
+            break;
+        }
+        }
+    }
+    m_picPosition = control<BarFrame>("picPosition");
+    m_picVolumeFrm = control<BarFrame>("picVolumeFrm");
+    m_cmdReverse = control<PanelButton>("cmdReverse");
+    m_cmdShuffle = control<PanelButton>("cmdShuffle");
+    m_cmdPlay = control<PanelButton>("cmdPlay");
+    m_cmdForward = control<PanelButton>("cmdForward");
+    m_cmdDel = control<PanelButton>("cmdDel");
+    m_cmdDown = control<PanelButton>("cmdDown");
+    m_cmdUp = control<PanelButton>("cmdUp");
+    m_lblCustom = control<ClickLabel>("lblCustom");
+    m_lblHelp = control<ClickLabel>("lblHelp");
+    m_lblMin = control<ClickLabel>("lblMin");
+    m_lblEnd = control<ClickLabel>("lblEnd");
 
-    m_rows = new PlaylistModel(this);
-    m_list1 = new PlaylistView(this);
-    m_list1->setObjectName(QStringLiteral("list1"));
-    m_list1->setModel(m_rows);
-    m_list1->setUniformItemSizes(true);
-    m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list1->setFont(listFont);
-    QPalette pal = m_list1->palette();
-    pal.setColor(QPalette::Base, kListBack);
-    pal.setColor(QPalette::Text, kListFore);
-    pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    m_list1->setPalette(pal);
-    m_list1->setDragDropMode(QAbstractItemView::DropOnly);
-    m_list1->viewport()->setAcceptDrops(true);
-    m_list1->installEventFilter(this);
-    m_list1->viewport()->installEventFilter(this);
-    place(m_list1, 60, 300, 2655, 3300);
     m_editor = new PlaylistEditor(m_state, *m_rows, *m_list1->selectionModel(), this);
     connect(m_editor, &PlaylistEditor::selected, m_list1,
             [list = m_list1](const QModelIndex& at) { list->scrollTo(at); });
-
-    m_picPosition = new BarFrame(this);
-    m_picPosition->setObjectName(QStringLiteral("picPosition"));
-    m_picPosition->setGeometry(twipRect(60, 3660, 2655, 135));
-    m_picPosition->label()->setObjectName(QStringLiteral("lblPosition"));
-    m_picPosition->setLabelColour(kPositionBlue);
-    m_picPosition->label()->setGeometry(Twips::rect(0, 0, 1215, 1035));
-
-    m_picVolumeFrm = new BarFrame(this);
-    m_picVolumeFrm->setObjectName(QStringLiteral("picVolumeFrm"));
-    m_picVolumeFrm->setGeometry(twipRect(2740, 300, 135, 3855));
-    m_picVolumeFrm->label()->setObjectName(QStringLiteral("lblVolume"));
-    m_picVolumeFrm->setLabelColour(kVolumeYellow);
-    m_picVolumeFrm->label()->setGeometry(Twips::rect(0, 0, 195, 3795));
-
-    const QFont buttonFont = ZuvoFont(9, false);
-    auto button = [&](PanelButton*& b, const char* name, int left, const QString& caption,
-                      QPixmap (*picture)(qreal), bool silver) {
-        b = new PanelButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(buttonFont);
-        b->setText(caption);
-        if (picture)
-            b->setPicture(std::function<QPixmap(qreal)>(picture));
-        if (silver)
-            b->setFaceColour(kButtonSilver);
-        place(b, left, 3870, 375, 285);
-    };
-    button(m_cmdReverse, "cmdReverse", 60, QString(), &PanelArt::reversePicture, true);
-    button(m_cmdShuffle, "cmdShuffle", 420, QStringLiteral("■"), nullptr, false);
-    button(m_cmdPlay, "cmdPlay", 780, QString(), &PanelArt::playPicture, true);
-    button(m_cmdForward, "cmdForward", 1140, QString(), &PanelArt::forwardPicture, true);
-    button(m_cmdDel, "cmdDel", 1620, QStringLiteral("×"), nullptr, false);
-    button(m_cmdDown, "cmdDown", 1980, QStringLiteral("▽"), nullptr, false);
-    button(m_cmdUp, "cmdUp", 2340, QStringLiteral("△"), nullptr, true);
     connect(m_cmdDel, &QAbstractButton::clicked, m_editor, &PlaylistEditor::deleteRow);
     connect(m_cmdDown, &QAbstractButton::clicked, m_editor, &PlaylistEditor::moveDown);
     connect(m_cmdUp, &QAbstractButton::clicked, m_editor, &PlaylistEditor::moveUp);
-
-    const QFont labelFont = ZuvoFont(14.25, true);
-    auto label = [&](ClickLabel*& l, const char* name, const QString& caption) {
-        l = new ClickLabel(caption, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(labelFont);
-        QPalette lp = l->palette();
-        lp.setColor(QPalette::WindowText, kLabelRed);
-        l->setPalette(lp);
-    };
-    label(m_lblCustom, "lblCustom", QStringLiteral("！"));
-    placeAutoSize(m_lblCustom, 1920, 30, 315, 285);
-    label(m_lblHelp, "lblHelp", QStringLiteral("?"));
-    placeAutoSize(m_lblHelp, 2220, 30, 165, 285);
-    label(m_lblMin, "lblMin", QStringLiteral("-"));
-    placeAutoSize(m_lblMin, 2460, 90, 180, 195);
-    label(m_lblEnd, "lblEnd", QStringLiteral("×"));
-    place(m_lblEnd, 2640, 30, 315, 285);
     connect(m_lblCustom, &ClickLabel::clicked, this, &frmControl::lblCustom_Click);
     connect(m_lblHelp, &ClickLabel::clicked, this, &frmControl::lblHelp_Click);
     connect(m_lblMin, &ClickLabel::clicked, this, &frmControl::lblMin_Click);
     connect(m_lblEnd, &ClickLabel::clicked, this, &frmControl::lblEnd_Click);
+}
+
+// A control the layout made, by its name; the layout names every control the
+// panel holds, so a missing one is a fault of the program.
+template <typename T> T* frmControl::control(const char* name) const {
+    T* found = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (!found)
+        qFatal("the panel's layout has no control %s", name);
+    return found;
 }
 
 QAction* frmControl::addItem(QMenu* menu, const char* name, const QString& caption,

@@ -141,8 +141,7 @@ private:
                      void (PlaylistEditor::*command)());
     QAction* addOption(bool Options::*option, const QString& caption,
                        void (frmControl::*handler)());
-    void place(QWidget* control, int left, int top, int width, int height);
-    void placeAutoSize(QLabel* label, int left, int top, int width, int height);
+    template <typename T> T* control(const char* name) const;
 
     // Keys beyond the editing keys: Enter plays the row, the Menu key and
     // Shift+F10 open the list's menu.

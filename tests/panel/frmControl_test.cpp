@@ -4,6 +4,7 @@
 #include "panel/BarFrame.h"
 #include "panel/ClickLabel.h"
 #include "panel/PanelButton.h"
+#include "panel/PanelLayout.h"
 #include "playback/ScreenHolder.h"
 #include "playback/frmScreen.h"
 
@@ -69,6 +70,56 @@ TEST_F(Panel, ControlsSitAtTheirTwipPlaces) {
     EXPECT_EQ(p.picPosition()->labelColour(), QColor(0, 0, 255));
     EXPECT_EQ(p.lblPositionWidth(), 0);
     EXPECT_FALSE(p.Timer1()->isActive());
+
+    // Every control of the layout table sits where the table puts it and
+    // shows what the table gives it.
+    using PanelLayout::Kind;
+    for (const PanelLayout::Control& c : PanelLayout::kControls) {
+        SCOPED_TRACE(c.name);
+        auto* control = p.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_TRUE(control);
+        const QRect place = twips(c.left, c.top, c.width, c.height);
+        const QString caption = c.caption ? QString::fromUtf8(c.caption) : QString();
+        switch (c.kind) {
+        case Kind::List:
+            EXPECT_EQ(control->geometry(), place);
+            EXPECT_EQ(control->palette().color(QPalette::Base), QColor(c.back));
+            EXPECT_EQ(control->palette().color(QPalette::Text), QColor(c.fore));
+            break;
+        case Kind::Frame:
+            EXPECT_EQ(control->geometry(), place);
+            break;
+        case Kind::FrameLabel:
+            // The load gives the position its width and the volume its top.
+            EXPECT_EQ(control->x(), place.x() - 1);
+            EXPECT_EQ(control->height(), place.height());
+            break;
+        case Kind::Button: {
+            auto* button = qobject_cast<PanelButton*>(control);
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->geometry(), place);
+            EXPECT_EQ(button->text(), caption);
+            if (c.back) {
+                EXPECT_EQ(button->faceColour(), QColor(c.back));
+            }
+            break;
+        }
+        case Kind::Label:
+        case Kind::AutoSizeLabel: {
+            auto* label = qobject_cast<ClickLabel*>(control);
+            ASSERT_TRUE(label);
+            if (c.kind == Kind::Label) {
+                EXPECT_EQ(label->geometry(), place);
+            } else {
+                EXPECT_TRUE(label->geometry().contains(place));
+            }
+            EXPECT_EQ(label->pos(), place.topLeft());
+            EXPECT_EQ(label->text(), caption);
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(c.fore));
+            break;
+        }
+        }
+    }
 }
 
 TEST_F(Panel, MenusHoldEveryItemInOrder) {
