@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
+#include <QPixmap>
 
 // The resources live in a static library: nothing would link them in.
 static void initResources() {
@@ -34,15 +36,26 @@ const QList<QRgb>& sixteenColours() {
     return palette;
 }
 
+// One of the embedded pictures, read as PNG outright: a reader left to find
+// the format itself first loads every image plugin to ask it, which costs a
+// start more than the pictures.
+QImage readPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 } // namespace
 
 QIcon appIcon() {
     needResources();
     QIcon icon;
     // Up to 256, so that a screen of scale 2 or more finds sharp art.
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size),
-                     QSize(size, size));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage art = readPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size));
+        if (!art.isNull())
+            icon.addPixmap(QPixmap::fromImage(art));
+    }
     return icon;
 }
 
@@ -53,7 +66,7 @@ std::string iconPng(int index) {
     if (!path)
         return {};
     needResources();
-    const QImage drawn = QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = readPng(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
     if (drawn.isNull())
         return {};
     // Each pixel takes the nearest colour, without dithering.
