@@ -30,12 +30,13 @@ bool storable(const std::string& path) {
 // Appends the lines that name existing files, in their order. The files are
 // tested all at once, spread over the cores: a long list is mostly waiting on
 // the file system.
-void addExisting(colFiles& files, const std::vector<std::string>& lines) {
+void addExisting(colFiles& files, std::vector<std::string>& lines) {
     const std::vector<unsigned char> exists = fs::fileexistsEach(lines);
     files.Reserve(static_cast<size_t>(std::count(exists.begin(), exists.end(), 1)));
+    // The lines are not needed afterwards: each path moves into its entry.
     for (size_t i = 0; i < lines.size(); ++i)
         if (exists[i])
-            files.Add(lines[i], -1);
+            files.Add(std::move(lines[i]), -1);
 }
 
 } // namespace

@@ -11,10 +11,14 @@ bool colFiles::exists(int16_t index) const {
 }
 
 clsFile* colFiles::Add(const std::string& sFile, int16_t index) {
+    return Add(std::string(sFile), index);
+}
+
+clsFile* colFiles::Add(std::string&& sFile, int16_t index) {
     if (index >= 0 && !exists(index))
         return nullptr;
     auto entry = std::make_unique<clsFile>();
-    entry->sFile = sFile;
+    entry->sFile = std::move(sFile);
     clsFile* raw = entry.get();
     if (index < 0)
         m_items.push_back(std::move(entry));

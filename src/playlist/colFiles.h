@@ -21,6 +21,8 @@ public:
 
     // Appends when index < 0, else inserts before the entry at index.
     clsFile* Add(const std::string& sFile, int16_t index = -1);
+    // The same, taking the path over.
+    clsFile* Add(std::string&& sFile, int16_t index = -1);
     // The entry itself, not a copy: writing its sFile changes the playlist.
     clsFile* Item(int16_t index) const;
     int32_t Count() const { return static_cast<int32_t>(m_items.size()); }
