@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    // Made now, while no other thread runs (see Listen); served once the
+    // event loop runs.
+    const int instanceFd = instanceSocket.empty() ? -1 : zuvo::InstanceLink::Listen(instanceSocket);
 
     // From here on a logout, a shutdown or Ctrl+C saves like the close label.
     zuvo::ExitSignals::Install();
@@ -178,8 +181,7 @@ int main(int argc, char** argv) {
         if (panel)
             panel->TakeHandover(handover.Resolved(), handover.enqueue);
     });
-    if (!instanceSocket.empty())
-        instance.Listen(instanceSocket);
+    instance.Serve(instanceFd);
     zuvo::MainWithOptions(state, line, [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();

@@ -1,5 +1,5 @@
 # The platform layer and the windows: Qt 6 Widgets and DBus, libmpv, libpulse, GIO.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets DBus Network)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets DBus)
 find_package(PkgConfig REQUIRED)
 find_package(X11 REQUIRED)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
@@ -35,7 +35,7 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.cpp)
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
-target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus Qt6::Network
+target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus
   PkgConfig::PULSE PkgConfig::GIO PkgConfig::XCB X11::X11 ${CMAKE_DL_LIBS})
 # libmpv is not linked: it is loaded on first use (platform/mpv/MpvLibrary),
 # so a start that plays nothing does not pay for its libraries.

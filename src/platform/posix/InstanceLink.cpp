@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,6 +26,15 @@ int msLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+bool addressOf(const std::string& socketPath, sockaddr_un& address) {
+    address = sockaddr_un{};
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    return true;
+}
+
 struct Fd {
     int fd = -1;
     ~Fd() {
@@ -36,11 +46,9 @@ struct Fd {
 } // namespace
 
 bool Send(const std::string& socketPath, const std::string& message, int timeoutMs) {
-    sockaddr_un address{};
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+    sockaddr_un address;
+    if (!addressOf(socketPath, address))
         return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     Fd s{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     if (s.fd < 0)
         return false;
@@ -94,6 +102,25 @@ Claim ClaimOrHandOver(const std::string& socketPath, const std::string& message,
             return Claim::NoAnswer;
         ::usleep(20 * 1000);
     }
+}
+
+int Listen(const std::string& socketPath) {
+    sockaddr_un address;
+    if (!addressOf(socketPath, address))
+        return -1;
+    Fd s{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    if (s.fd < 0)
+        return -1;
+    ::unlink(socketPath.c_str());
+    // The socket file is made with the umask's mode: owner-only from birth.
+    const mode_t before = ::umask(0177);
+    const int bound = ::bind(s.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::umask(before);
+    if (bound < 0 || ::listen(s.fd, SOMAXCONN) < 0)
+        return -1;
+    const int fd = s.fd;
+    s.fd = -1;
+    return fd;
 }
 
 } // namespace zuvo::InstanceLink

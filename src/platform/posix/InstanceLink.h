@@ -29,6 +29,12 @@ enum class Claim {
 // one gets the lock, the other waits for its socket and hands over.
 Claim ClaimOrHandOver(const std::string& socketPath, const std::string& message, int timeoutMs);
 
+// The instance's listening socket at socketPath, owner-only, replacing what
+// an instance that died left there (the caller holds the lock); -1 when it
+// cannot be made. Sets the process's umask for a moment: call it before any
+// other thread runs.
+int Listen(const std::string& socketPath);
+
 } // namespace InstanceLink
 
 } // namespace zuvo

@@ -3,17 +3,17 @@
 #include "app/Handover.h"
 
 #include <QObject>
-#include <QString>
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace zuvo {
 
 // The running instance's side of the socket that later starts hand their
-// files to (QLocalServer, owner-only). Each whole message is passed to
-// `taken` on the user-interface thread, then answered, so the sender knows
-// it arrived.
+// files to. Each whole message is passed to `taken` on the user-interface
+// thread, then answered, so the sender knows it arrived. Plain POSIX sockets
+// under the event loop's notifiers, so that the instance needs no network
+// library.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -22,15 +22,16 @@ public:
     InstanceServer(Taken taken, QObject* parent = nullptr);
     ~InstanceServer() override;
 
-    // Listens at path, replacing what a Zuvo that died left there; the caller
-    // holds the instance lock. False when the socket cannot be made.
-    bool Listen(const std::string& socketPath);
+    // Serves the listening socket of InstanceLink::Listen, which it owns
+    // from then on.
+    void Serve(int listeningFd);
 
 private:
     void accept();
 
     Taken m_taken;
-    QLocalServer* m_server = nullptr;
+    int m_fd = -1;
+    QSocketNotifier* m_accept = nullptr;
 };
 
 } // namespace zuvo

@@ -71,7 +71,12 @@ start_first
 kill -KILL "$FIRST"
 wait "$FIRST" 2>/dev/null
 left=0
-for f in "$XDG_RUNTIME_DIR"/zuvo-*; do [[ -S $f ]] && left=1; done
+for f in "$XDG_RUNTIME_DIR"/zuvo-*; do
+    [[ -S $f ]] || continue
+    left=1
+    # Only its owner may hand files over.
+    (((8#$(stat -c %a "$f") & 8#077) == 0)) || fail "the socket is open to others: $(stat -c %A "$f")"
+done
 ((left)) || fail "no socket was left to test with"
 start_first "$T/media/e.mp4"
 later "$T/media/a.mp4"
