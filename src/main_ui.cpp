@@ -22,6 +22,8 @@
 #include "shell/MediaTypes.h"
 #include "shell/Mpris.h"
 #include "shell/ScreenSaverGuard.h"
+#include "shell/core/ClassStoreReadAhead.h"
+#include "shell/core/mdlRegist.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -94,6 +96,13 @@ int main(int argc, char** argv) {
     // event loop runs.
     const int instanceFd = instanceSocket.empty() ? -1 : zuvo::InstanceLink::Listen(instanceSocket);
 
+    // The panel's association check reads the desktop's files through GIO: a
+    // child reads them while the toolkit starts, so that neither the time
+    // nor the memory it takes is the panel's. Forked before any other thread.
+    const zuvo::ClassStoreReadAhead::Child associationAhead = zuvo::ClassStoreReadAhead::Start(
+        [] { return std::make_unique<zuvo::XdgClassStore>(); },
+        [](zuvo::ClassStore& store) { zuvo::GetOpenCommand(store, "zvl", ""); });
+
     // From here on a logout, a shutdown or Ctrl+C saves like the close label.
     zuvo::ExitSignals::Install();
 
@@ -129,13 +138,14 @@ int main(int argc, char** argv) {
     zuvo::QtFolderBrowser folders;
     zuvo::QtShellOpener opener;
     zuvo::XdgClassStore classes;
+    zuvo::ClassStoreReadAhead classesAhead(classes, associationAhead);
     std::unique_ptr<zuvo::ScreenSaverInhibit> screenSaver;
     zuvo::PanelServices services{
         sound,
         messages,
         folders,
         opener,
-        classes,
+        classesAhead,
         [&latestEngine, &sound] {
             zuvo::MpvEngine::Config config;
             // Sound from a frozen server comes when it answers (WatchServer).

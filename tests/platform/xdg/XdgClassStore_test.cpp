@@ -1,4 +1,5 @@
 #include "platform/xdg/XdgClassStore.h"
+#include "shell/core/ClassStoreReadAhead.h"
 #include "shell/core/mdlRegist.h"
 
 #include "support/XdgSandbox.h"
@@ -32,11 +33,15 @@ int childMain(const std::string& action) {
         return 3;
     std::string answer;
     if (action == "start") {
-        // What the control panel's load handler does.
+        // What the control panel's load handler does, with the check read
+        // ahead in a child process as the program reads it.
+        ClassStoreReadAhead ahead(
+            store, ClassStoreReadAhead::Start([] { return std::make_unique<XdgClassStore>(); },
+                                              [](ClassStore& s) { GetOpenCommand(s, "zvl", ""); }));
         const std::string exe = env("ZUVO_XDG_EXE");
-        if (!AssociationNeedsRegistration(store, exe))
+        if (!AssociationNeedsRegistration(ahead, exe))
             answer = "unchanged";
-        else if (const RegistrationResult r = RegisterListFiles(store, exe); r.succeeded)
+        else if (const RegistrationResult r = RegisterListFiles(ahead, exe); r.succeeded)
             answer = "registered";
         else
             answer = "failed: " + r.message;
