@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,6 +107,18 @@ int main(int argc, char** argv) {
     // From here on a logout, a shutdown or Ctrl+C saves like the close label.
     zuvo::ExitSignals::Install();
 
+    // A start that restores the last list or loads a list file reads it while
+    // the toolkit starts, on a thread of its own: a long list is mostly
+    // waiting on the file system, and touches nothing of the toolkit.
+    // Nothing else looks at the state until the thread is joined. Media
+    // arguments are taken after, as before.
+    zuvo::AppState state(paths);
+    const bool listStart =
+        line.entries.empty() || (!line.enqueue && zuvo::IsListFileArgument(line.entries.front()));
+    std::thread listReader;
+    if (listStart)
+        listReader = std::thread([&state, &line] { zuvo::MainWithOptions(state, line, nullptr); });
+
     // Qt gets only the program's name, so that it takes none of Zuvo's
     // arguments for its own options; it is configured from its environment.
     int qtArgc = 1;
@@ -125,7 +138,6 @@ int main(int argc, char** argv) {
     // libmpv refuses to start under a non-C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    zuvo::AppState state(paths);
     zuvo::PulseSoundDevice sound;
     // The engine of the video window's player: its sound output is opened
     // again when the sound server comes back after a restart or a freeze.
@@ -192,7 +204,7 @@ int main(int argc, char** argv) {
             panel->TakeHandover(handover.Resolved(), handover.enqueue);
     });
     instance.Serve(instanceFd);
-    zuvo::MainWithOptions(state, line, [&] {
+    const auto showPanel = [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->ShowPanel();
         // The desktop's caches follow a first start's registration once the
@@ -206,7 +218,13 @@ int main(int argc, char** argv) {
             screenSaverGuard =
                 std::make_unique<zuvo::ScreenSaverGuard>(panel->screens(), *screenSaver);
         }
-    });
+    };
+    if (listReader.joinable()) {
+        listReader.join();
+        showPanel();
+    } else {
+        zuvo::MainWithOptions(state, line, showPanel);
+    }
 
     // Every way out takes the orderly exit.
     auto orderlyExit = [&] {
