@@ -14,8 +14,9 @@
 #   bx_zuvo_start NAME ARGS...
 #                           a portable copy of zuvo in $BX_T/NAME (its
 #                           Zuvo.ini lands there, title-bar option on),
-#                           started with ARGS; waits for the panel; sets
-#                           ZUVO_PID and ZUVO_PANEL
+#                           started with ARGS (under BX_PIN, a command
+#                           prefix such as taskset, when set); waits for the
+#                           panel; sets ZUVO_PID and ZUVO_PANEL
 #   bx_zuvo_play            clicks the panel's play button
 #   bx_zuvo_quit            clicks the panel's close label, kills if need be
 #   bx_screen_window PID    id of the video window ("Screen…") of PID, or empty
@@ -43,6 +44,7 @@ BX_HZ=$(getconf CLK_TCK)
 # Qt's GL context; bx_zuvo_video tells which.
 BX_MPV_GL=(--vo=gpu --gpu-api=opengl --gpu-context=x11egl --opengl-sw=yes --gpu-hwdec-interop=no)
 bx_pids=()
+BX_PIN=()
 
 bx_log() { echo "$*" >&2; }
 bx_die() {
@@ -222,7 +224,7 @@ bx_zuvo_start() {
     cp "$BX_ZUVO" "$dir/zuvo"
     # The title-bar option on, so the video window's name follows the entry.
     printf '[Zuvo]\r\nCaption=True\r\n' >"$dir/Zuvo.ini"
-    (cd "$BX_T/media" && exec "$dir/zuvo" "$@") >"$dir/zuvo.log" 2>&1 &
+    (cd "$BX_T/media" && exec "${BX_PIN[@]}" "$dir/zuvo" "$@") >"$dir/zuvo.log" 2>&1 &
     ZUVO_PID=$!
     bx_pids+=("$ZUVO_PID")
     ZUVO_PANEL=

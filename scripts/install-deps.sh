@@ -9,9 +9,10 @@ set -eu
 # librsvg2-bin renders the icons at build time; appstream, groff-base and file
 # check what an install lays out, dpkg-dev makes the package; git makes the
 # fresh clone of the README test.
-# libsm-dev builds the session manager of the session tests.
+# libsm-dev builds the session manager of the session tests; libxtst-dev the
+# benchmarks' click.
 PACKAGES="cmake g++ make pkg-config git librsvg2-bin
-qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev
+qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxtst-dev
 libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
 libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth libsm-dev
