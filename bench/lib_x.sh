@@ -124,10 +124,18 @@ BX_AS_USER=()
 # A private X server on a display number it picks itself (-displayfd), so
 # that no other program can take the same one and stale locks of killed
 # servers cost nothing.
+#
+# The server's allocator gets fixed thresholds: with glibc's sliding ones a
+# player's frames (one PutImage of a few hundred kB each) are either taken
+# from the heap or mapped and returned to the kernel each time, depending on
+# what the server allocated before, which doubles or halves the server's CPU
+# time from one run to the next whatever the player does. Fixed, every frame
+# comes from the heap and the server's time follows the requests.
 bx_start_x() {
     local size=${1:-1280x800} pid n
     rm -f "$BX_T/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -ac -nolisten tcp 3>"$BX_T/display" >"$BX_T/xvfb.log" 2>&1 &
+    GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864 \
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -ac -nolisten tcp 3>"$BX_T/display" >"$BX_T/xvfb.log" 2>&1 &
     pid=$!
     if bx_wait 10 grep -q '[0-9]' "$BX_T/display"; then
         n=$(tr -dc 0-9 <"$BX_T/display")

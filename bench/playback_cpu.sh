@@ -33,13 +33,16 @@
 # Both include the program's start. Zuvo's end: once it plays, the clip file
 # is renamed (the open file plays on), so the queued next entry (the same
 # clip, the list wraps) fails to open; with every entry failed, Zuvo stops
-# and closes its video window, and the time is read then. The figure of Zuvo
+# and closes its video window, and the time is read then. While Zuvo plays
+# the script asks only the sound server whether it still does, so that the X
+# server's time is the players' own. The figure of Zuvo
 # at the press of play (its start and idle panel) is printed apart, and the
 # X server's CPU time in each run, since both players hand their frames to
 # it.
 # Other load on the machine shows in the figures: the runs are interleaved
 # so that both players see the same.
-# Goal: zuvo at most 1.1x mpv.
+# Goals: zuvo at most 1x mpv; the X server's time for zuvo at most 1.1x its
+# time for mpv.
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib_x.sh"
@@ -58,6 +61,7 @@ ffmpeg -v error -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=20" \
 XVFB_PID=$BX_XVFB_PID
 SCREEN_SIZE=""
 
+sounding() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
 uses_gl() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null; }
 secs() { awk -v t="$1" -v hz="$BX_HZ" 'BEGIN { printf "%.2f", t / hz }'; }
 
@@ -72,12 +76,15 @@ zuvo_run() {
     idle=$(bx_cpu_ticks "$ZUVO_PID")
     t0=$(date +%s%N)
     bx_zuvo_play
+    # The waits ask the sound server, not the X server, whose CPU time is
+    # measured: a search of the window tree 20 times a second costs the X
+    # server more than the panel does.
     local end=$((SECONDS + 15)) w=""
-    until [[ -n $w ]] && pactl list short sink-inputs | grep -q .; do
+    until sounding; do
         ((SECONDS < end)) || bx_die "zuvo did not start playing"
         sleep 0.05
-        w=$(bx_screen_window "$ZUVO_PID")
     done
+    w=$(bx_screen_window "$ZUVO_PID")
     [[ -z $SCREEN_SIZE ]] &&
         SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
     sleep 1
@@ -85,12 +92,17 @@ zuvo_run() {
     uses_gl "$ZUVO_PID" && gl=yes
     mv "$M/cpu.mp4" "$M/cpu-gone.mp4"
     end=$((SECONDS + 40))
+    while sounding; do
+        ((SECONDS < end)) || break
+        sleep 0.05
+    done
+    # The sound has stopped; the window closes right after.
     while [[ -n $(bx_screen_window "$ZUVO_PID") ]]; do
         ((SECONDS < end)) || {
             bx_log "zuvo did not stop after the clip"
             break
         }
-        sleep 0.05
+        sleep 0.2
     done
     total=$(bx_cpu_ticks "$ZUVO_PID")
     t1=$(date +%s%N)
@@ -127,12 +139,13 @@ for _ in $(seq "$RUNS"); do
     mt+=("$t") mx+=("$x")
 done
 med() { printf '%s\n' "$@" | bx_median; }
-zm=$(med "${zt[@]}") mm=$(med "${mt[@]}")
+zm=$(med "${zt[@]}") mm=$(med "${mt[@]}") zxm=$(med "${zx[@]}") mxm=$(med "${mx[@]}")
 echo
 echo "zuvo's video seen as: ${zv[*]}; GL driver loaded: ${zg[*]}"
 echo "mpv --no-config ${MPV_VO[*]}"
 echo "  zuvo CPU s: ${zt[*]} (median $zm; at the press of play: ${zi[*]};" \
     "X server: ${zx[*]}; s from play to the end: ${zw[*]})"
 echo "  mpv  CPU s: ${mt[*]} (median $mm; X server: ${mx[*]})"
-echo "  zuvo / mpv: $(bx_ratio "$zm" "$mm")x   (goal: at most 1.1x)"
+echo "  zuvo / mpv: $(bx_ratio "$zm" "$mm")x   (goal: at most 1x)"
+echo "  X server for zuvo / for mpv: $(bx_ratio "$zxm" "$mxm")x   (goal: at most 1.1x)"
 exit 0
