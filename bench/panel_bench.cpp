@@ -77,7 +77,9 @@ struct Panel {
         QApplication::processEvents();
         list()->viewport()->repaint();
     }
-    void trigger(const char* item) { panel->menuItem(QString::fromLatin1(item))->trigger(); }
+    void trigger(const char* item) {
+        panel->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    }
     void click(const char* button) {
         panel->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
     }

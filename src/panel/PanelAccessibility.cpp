@@ -5,6 +5,7 @@
 #include "panel/PanelButton.h"
 #include "panel/PositionBar.h"
 #include "panel/frmControl.h"
+#include "ui/Twips.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -25,9 +26,9 @@ int barValue(const BarFrame* bar) {
     if (!panel)
         return 0;
     double share = 0.0;
-    if (bar == panel->picPosition())
-        share = panel->lblPositionWidth() / PositionBar::FrameWidth;
-    else if (bar == panel->picVolumeFrm())
+    if (bar->objectName() == QLatin1String("picPosition"))
+        share = Twips::fromPixels(bar->label()->width()) / PositionBar::FrameWidth;
+    else if (bar->objectName() == QLatin1String("picVolumeFrm"))
         share = panel->VolumeLevel() / 255.0;
     return static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * 100.0));
 }
@@ -111,28 +112,23 @@ void NamePanelControls(frmControl& panel) {
     (void)installed;
 
     const struct {
-        QWidget* control;
+        const char* control;
         QString name;
     } names[] = {
-        {panel.list1(), QStringLiteral("プレイリスト")},
-        {panel.picPosition(), QStringLiteral("再生位置")},
-        {panel.picVolumeFrm(), QStringLiteral("音量")},
-        {panel.cmdReverse(), QStringLiteral("前へ")},
-        {panel.cmdShuffle(), QStringLiteral("停止")},
-        {panel.cmdPlay(), QStringLiteral("再生")},
-        {panel.cmdForward(), QStringLiteral("次へ")},
-        {panel.cmdDel(), QStringLiteral("削除")},
-        {panel.cmdDown(), QStringLiteral("下へ")},
-        {panel.cmdUp(), QStringLiteral("上へ")},
-        {panel.lblCustom(), QStringLiteral("オプション")},
-        {panel.lblHelp(), QStringLiteral("ヘルプ")},
-        {panel.lblMin(), QStringLiteral("最小化")},
-        {panel.lblEnd(), QStringLiteral("終了")},
+        {"list1", QStringLiteral("プレイリスト")},   {"picPosition", QStringLiteral("再生位置")},
+        {"picVolumeFrm", QStringLiteral("音量")},    {"cmdReverse", QStringLiteral("前へ")},
+        {"cmdShuffle", QStringLiteral("停止")},      {"cmdPlay", QStringLiteral("再生")},
+        {"cmdForward", QStringLiteral("次へ")},      {"cmdDel", QStringLiteral("削除")},
+        {"cmdDown", QStringLiteral("下へ")},         {"cmdUp", QStringLiteral("上へ")},
+        {"lblCustom", QStringLiteral("オプション")}, {"lblHelp", QStringLiteral("ヘルプ")},
+        {"lblMin", QStringLiteral("最小化")},        {"lblEnd", QStringLiteral("終了")},
     };
     for (const auto& n : names)
-        n.control->setAccessibleName(n.name);
-    new BarWatcher(panel.picPosition());
-    new BarWatcher(panel.picVolumeFrm());
+        if (auto* control = panel.findChild<QWidget*>(QString::fromLatin1(n.control)))
+            control->setAccessibleName(n.name);
+    for (const char* bar : {"picPosition", "picVolumeFrm"})
+        if (auto* frame = panel.findChild<BarFrame*>(QString::fromLatin1(bar)))
+            new BarWatcher(frame);
 }
 
 } // namespace zuvo

@@ -295,22 +295,6 @@ void frmControl::buildMenus() {
         ->setVisible(false);
 }
 
-QAction* frmControl::menuItem(const QString& name) const {
-    for (QMenu* menu : {m_mnpopup, m_mnpopupHelp, m_mnPopupCustom})
-        for (QAction* item : menu->actions())
-            if (item->objectName() == name)
-                return item;
-    return nullptr;
-}
-
-QWidget* frmControl::lblPosition() const {
-    return m_picPosition->label();
-}
-
-QWidget* frmControl::lblVolume() const {
-    return m_picVolumeFrm->label();
-}
-
 // ---------------------------------------------------------------------------
 // Load, ShowData, display names
 
@@ -399,18 +383,6 @@ void frmControl::SetPanelVisible(bool visible) {
 
 void frmControl::SetTimerInterval(int milliseconds) {
     m_position->SetTimerInterval(milliseconds);
-}
-
-QTimer* frmControl::Timer1() const {
-    return findChild<QTimer*>(QStringLiteral("Timer1"));
-}
-
-float frmControl::lblPositionWidth() const {
-    return m_position->width();
-}
-
-float frmControl::lblVolumeTop() const {
-    return m_volume->top();
 }
 
 int frmControl::VolumeLevel() const {

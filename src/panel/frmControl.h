@@ -73,36 +73,15 @@ public:
     // The seed of the shuffle's generator; the clock unless a test sets one.
     void setShuffleSeedSource(std::function<uint32_t()> source);
 
-    // Controls, for the program's other windows and for tests.
+    // What the program's other windows use: the rows and their view, the
+    // transport buttons and the video window's holder.
     QListView* list1() const { return m_list1; }
     PlaylistModel* rows() const { return m_rows; }
-    BarFrame* picPosition() const { return m_picPosition; }
-    BarFrame* picVolumeFrm() const { return m_picVolumeFrm; }
-    QWidget* lblPosition() const;
-    QWidget* lblVolume() const;
-    QTimer* Timer1() const;
     PanelButton* cmdReverse() const { return m_cmdReverse; }
     PanelButton* cmdShuffle() const { return m_cmdShuffle; }
     PanelButton* cmdPlay() const { return m_cmdPlay; }
     PanelButton* cmdForward() const { return m_cmdForward; }
-    PanelButton* cmdDel() const { return m_cmdDel; }
-    PanelButton* cmdDown() const { return m_cmdDown; }
-    PanelButton* cmdUp() const { return m_cmdUp; }
-    ClickLabel* lblCustom() const { return m_lblCustom; }
-    ClickLabel* lblHelp() const { return m_lblHelp; }
-    ClickLabel* lblMin() const { return m_lblMin; }
-    ClickLabel* lblEnd() const { return m_lblEnd; }
-    QMenu* mnpopup() const { return m_mnpopup; }
-    QMenu* mnpopupHelp() const { return m_mnpopupHelp; }
-    QMenu* mnPopupCustom() const { return m_mnPopupCustom; }
-    // A menu item by its name ("mnCaption", "mnDefAll", ...), or nullptr.
-    QAction* menuItem(const QString& name) const;
     ScreenHolder& screens() { return *m_screens; }
-    Transport& transport() { return *m_transport; }
-
-    // The bars' values in twips, as the controls hold them.
-    float lblPositionWidth() const;
-    float lblVolumeTop() const;
 
     // The volume bar's level, 0 (bottom) to 255 (top), as SetVolumeBar
     // computes it from the bar.

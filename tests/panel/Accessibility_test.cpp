@@ -28,15 +28,15 @@ TEST_F(Accessibility, EveryControlIsNamedForWhatItDoes) {
         {p.cmdShuffle(), "停止", QAccessible::Button},
         {p.cmdPlay(), "再生", QAccessible::Button},
         {p.cmdForward(), "次へ", QAccessible::Button},
-        {p.cmdDel(), "削除", QAccessible::Button},
-        {p.cmdDown(), "下へ", QAccessible::Button},
-        {p.cmdUp(), "上へ", QAccessible::Button},
-        {p.lblCustom(), "オプション", QAccessible::Button},
-        {p.lblHelp(), "ヘルプ", QAccessible::Button},
-        {p.lblMin(), "最小化", QAccessible::Button},
-        {p.lblEnd(), "終了", QAccessible::Button},
-        {p.picPosition(), "再生位置", QAccessible::Slider},
-        {p.picVolumeFrm(), "音量", QAccessible::Slider},
+        {control<PanelButton>(p, "cmdDel"), "削除", QAccessible::Button},
+        {control<PanelButton>(p, "cmdDown"), "下へ", QAccessible::Button},
+        {control<PanelButton>(p, "cmdUp"), "上へ", QAccessible::Button},
+        {control<ClickLabel>(p, "lblCustom"), "オプション", QAccessible::Button},
+        {control<ClickLabel>(p, "lblHelp"), "ヘルプ", QAccessible::Button},
+        {control<ClickLabel>(p, "lblMin"), "最小化", QAccessible::Button},
+        {control<ClickLabel>(p, "lblEnd"), "終了", QAccessible::Button},
+        {control<BarFrame>(p, "picPosition"), "再生位置", QAccessible::Slider},
+        {control<BarFrame>(p, "picVolumeFrm"), "音量", QAccessible::Slider},
         {p.list1(), "プレイリスト", QAccessible::List},
     };
     for (const auto& c : cases) {
@@ -69,19 +69,24 @@ TEST_F(Accessibility, TheLabelsPressAsTheirClickDoes) {
     frmControl& p = load();
     p.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-    QAccessibleActionInterface* custom = accessible(p.lblCustom())->actionInterface();
+    QAccessibleActionInterface* custom =
+        accessible(control<ClickLabel>(p, "lblCustom"))->actionInterface();
     ASSERT_NE(custom, nullptr);
     custom->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(p.mnPopupCustom()->isVisible());
-    p.mnPopupCustom()->hide();
-    accessible(p.lblEnd())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(control<QMenu>(p, "mnPopupCustom")->isVisible());
+    control<QMenu>(p, "mnPopupCustom")->hide();
+    accessible(control<ClickLabel>(p, "lblEnd"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(exits, 1);
 }
 
 TEST_F(Accessibility, TheBarsReportTheirValuesInPercent) {
     frmControl& p = load();
-    QAccessibleValueInterface* volume = accessible(p.picVolumeFrm())->valueInterface();
-    QAccessibleValueInterface* position = accessible(p.picPosition())->valueInterface();
+    QAccessibleValueInterface* volume =
+        accessible(control<BarFrame>(p, "picVolumeFrm"))->valueInterface();
+    QAccessibleValueInterface* position =
+        accessible(control<BarFrame>(p, "picPosition"))->valueInterface();
     ASSERT_NE(volume, nullptr);
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(volume->minimumValue().toInt(), 0);
@@ -89,14 +94,17 @@ TEST_F(Accessibility, TheBarsReportTheirValuesInPercent) {
     // The fixture's device starts at full volume, nothing plays yet.
     EXPECT_EQ(volume->currentValue().toInt(), 100);
     EXPECT_EQ(position->currentValue().toInt(), 0);
-    EXPECT_EQ(accessible(p.picPosition())->text(QAccessible::Value), QStringLiteral("0%"));
+    EXPECT_EQ(accessible(control<BarFrame>(p, "picPosition"))->text(QAccessible::Value),
+              QStringLiteral("0%"));
 
     const struct { int level, percent; } levels[] = {{0, 0}, {128, 50}, {255, 100}};
     for (const auto& l : levels) {
         p.SetVolumeLevel(l.level);
         EXPECT_NEAR(volume->currentValue().toInt(), l.percent, 1) << l.level;
     }
-    p.lblPosition()->resize(p.picPosition()->inner()->width() / 2, p.lblPosition()->height());
+    control(p, "lblPosition")
+        ->resize(control<BarFrame>(p, "picPosition")->inner()->width() / 2,
+                 control(p, "lblPosition")->height());
     EXPECT_NEAR(position->currentValue().toInt(), 50, 1);
 }
 

@@ -13,11 +13,13 @@ namespace {
 class Bars : public PanelFixture {
 protected:
     void pressVolume(int y, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mousePress(panel->picVolumeFrm()->inner(), b, Qt::NoModifier, QPoint(2, y));
-        QTest::mouseRelease(panel->picVolumeFrm()->inner(), b, Qt::NoModifier, QPoint(2, y));
+        QTest::mousePress(control<BarFrame>(*panel, "picVolumeFrm")->inner(), b, Qt::NoModifier,
+                          QPoint(2, y));
+        QTest::mouseRelease(control<BarFrame>(*panel, "picVolumeFrm")->inner(), b, Qt::NoModifier,
+                            QPoint(2, y));
     }
     void dragVolume(int fromY, int toY) {
-        QWidget* w = panel->picVolumeFrm()->inner();
+        QWidget* w = control<BarFrame>(*panel, "picVolumeFrm")->inner();
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, fromY));
         QMouseEvent move(QEvent::MouseMove, QPointF(2, toY), w->mapToGlobal(QPointF(2, toY)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -25,20 +27,20 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, toY));
     }
     void pressPosition(int x) {
-        QTest::mousePress(panel->picPosition()->inner(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(x, 2));
-        QTest::mouseRelease(panel->picPosition()->inner(), Qt::LeftButton, Qt::NoModifier,
-                            QPoint(x, 2));
+        QTest::mousePress(control<BarFrame>(*panel, "picPosition")->inner(), Qt::LeftButton,
+                          Qt::NoModifier, QPoint(x, 2));
+        QTest::mouseRelease(control<BarFrame>(*panel, "picPosition")->inner(), Qt::LeftButton,
+                            Qt::NoModifier, QPoint(x, 2));
     }
     void dragPosition(int x) {
-        QWidget* w = panel->picPosition()->inner();
+        QWidget* w = control<BarFrame>(*panel, "picPosition")->inner();
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(0, 2));
         QMouseEvent move(QEvent::MouseMove, QPointF(x, 2), w->mapToGlobal(QPointF(x, 2)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &move);
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, 2));
     }
-    QColor volumeColour() const { return panel->picVolumeFrm()->labelColour(); }
+    QColor volumeColour() const { return control<BarFrame>(*panel, "picVolumeFrm")->labelColour(); }
 };
 
 TEST_F(Bars, VolumeAtLoadTakesTheLeftHighByteAndRewritesBothChannels) {
@@ -46,7 +48,7 @@ TEST_F(Bars, VolumeAtLoadTakesTheLeftHighByteAndRewritesBothChannels) {
     load();
     EXPECT_EQ(sound.writes, (std::vector<uint32_t>{0x80008000u}));
     EXPECT_EQ(volumeColour(), QColor(255, 255, 0));
-    EXPECT_EQ(panel->lblVolumeTop(), 1920);
+    EXPECT_EQ(volumeTop(*panel), 1920);
 }
 
 TEST_F(Bars, VolumePressesSetTheDeviceAndTheColour) {
@@ -72,7 +74,7 @@ TEST_F(Bars, VolumePressesSetTheDeviceAndTheColour) {
         EXPECT_EQ(volumeColour(), c.colour);
     }
     // The lowest pixel of the bar itself is not quite silence.
-    pressVolume(panel->picVolumeFrm()->inner()->height() - 1);
+    pressVolume(control<BarFrame>(*panel, "picVolumeFrm")->inner()->height() - 1);
     EXPECT_EQ(sound.writes.back(), 0x05000500u);
 }
 
@@ -81,7 +83,7 @@ TEST_F(Bars, OtherButtonsOnTheBarsChangeNothing) {
     sound.writes.clear();
     pressVolume(10, Qt::RightButton);
     pressVolume(10, Qt::MiddleButton);
-    QWidget* w = panel->picVolumeFrm()->inner();
+    QWidget* w = control<BarFrame>(*panel, "picVolumeFrm")->inner();
     QMouseEvent hover(QEvent::MouseMove, QPointF(2, 50), w->mapToGlobal(QPointF(2, 50)),
                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &hover);
@@ -91,9 +93,9 @@ TEST_F(Bars, OtherButtonsOnTheBarsChangeNothing) {
     EXPECT_TRUE(sound.writes.empty());
     player().setPosition(1);
     player().setDuration(10);
-    QTest::mouseClick(panel->picPosition()->inner(), Qt::RightButton, Qt::NoModifier,
-                      QPoint(50, 2));
-    EXPECT_EQ(panel->lblPositionWidth(), 0);
+    QTest::mouseClick(control<BarFrame>(*panel, "picPosition")->inner(), Qt::RightButton,
+                      Qt::NoModifier, QPoint(50, 2));
+    EXPECT_EQ(positionWidth(*panel), 0);
     // Only the load's two option writes reached the player.
     EXPECT_EQ(optionCalls(), (std::vector<std::string>{"ShowTracker=0", "Mute=0"}));
 }
@@ -101,10 +103,10 @@ TEST_F(Bars, OtherButtonsOnTheBarsChangeNothing) {
 TEST_F(Bars, WithoutASoundDeviceTheBarStillMovesAndColours) {
     sound.present = false;
     load();
-    EXPECT_EQ(panel->lblVolumeTop(), 3855); // nothing read: a silent bar
+    EXPECT_EQ(volumeTop(*panel), 3855); // nothing read: a silent bar
     pressVolume(0);
     EXPECT_EQ(volumeColour(), QColor(255, 2, 0));
-    EXPECT_EQ(panel->lblVolumeTop(), 0);
+    EXPECT_EQ(volumeTop(*panel), 0);
     EXPECT_TRUE(sound.writes.empty());
     EXPECT_EQ(sound.refusedWrites, 1); // the press; the load writes nothing unread
 }
@@ -116,11 +118,11 @@ TEST_F(Bars, AVolumeThatArrivesLateSetsTheBarUnlessTheUserWasFirst) {
     sound.holdReads = true;
     sound.volume = 0x20008000u;
     load();
-    EXPECT_EQ(panel->lblVolumeTop(), 3855);
+    EXPECT_EQ(volumeTop(*panel), 3855);
     EXPECT_EQ(volumeColour(), QColor(0, 255, 0));
     EXPECT_TRUE(sound.writes.empty());
     sound.answerReads();
-    EXPECT_EQ(panel->lblVolumeTop(), 1920);
+    EXPECT_EQ(volumeTop(*panel), 1920);
     EXPECT_EQ(volumeColour(), QColor(255, 255, 0));
     EXPECT_EQ(sound.writes, (std::vector<uint32_t>{0x80008000u}));
 
@@ -129,7 +131,7 @@ TEST_F(Bars, AVolumeThatArrivesLateSetsTheBarUnlessTheUserWasFirst) {
     load();
     pressVolume(0);
     sound.answerReads();
-    EXPECT_EQ(panel->lblVolumeTop(), 0);
+    EXPECT_EQ(volumeTop(*panel), 0);
     EXPECT_EQ(sound.writes, (std::vector<uint32_t>{0xFF00FF00u}));
 
     // An answer after the panel has gone reaches nothing.
@@ -170,10 +172,10 @@ TEST_F(Bars, PositionPressesSeekInProportion) {
     pressPosition(0);
     EXPECT_EQ(p.calls().back(), "CurrentPosition=0");
     dragPosition(500); // past the right end
-    EXPECT_EQ(panel->lblPositionWidth(), 2655);
+    EXPECT_EQ(positionWidth(*panel), 2655);
     EXPECT_EQ(p.calls().back(), "CurrentPosition=120");
     pressPosition(59); // 885 twips of 2655
-    EXPECT_EQ(panel->lblPositionWidth(), 885);
+    EXPECT_EQ(positionWidth(*panel), 885);
     EXPECT_EQ(p.calls().back(), "CurrentPosition=40");
 }
 
@@ -185,9 +187,9 @@ TEST_F(Bars, ANegativePositionMovesTheBarButStopsTheTimerInsteadOfSeeking) {
     panel->SetTimerInterval(100);
     p.clearCalls();
     pressPosition(30);
-    EXPECT_EQ(panel->lblPositionWidth(), 450);
+    EXPECT_EQ(positionWidth(*panel), 450);
     EXPECT_TRUE(p.calls().empty());
-    EXPECT_FALSE(panel->Timer1()->isActive());
+    EXPECT_FALSE(control<QTimer>(*panel, "Timer1")->isActive());
 }
 
 TEST_F(Bars, TimerTickFollowsThePlayer) {
@@ -208,9 +210,10 @@ TEST_F(Bars, TimerTickFollowsThePlayer) {
     for (const auto& c : cases) {
         p.setPosition(c.position);
         p.setDuration(c.duration);
-        QMetaObject::invokeMethod(panel->Timer1(), "timeout");
-        EXPECT_EQ(panel->lblPositionWidth(), c.width) << c.position << "/" << c.duration;
-        EXPECT_EQ(panel->Timer1()->isActive(), c.running) << c.position << "/" << c.duration;
+        QMetaObject::invokeMethod(control<QTimer>(*panel, "Timer1"), "timeout");
+        EXPECT_EQ(positionWidth(*panel), c.width) << c.position << "/" << c.duration;
+        EXPECT_EQ(control<QTimer>(*panel, "Timer1")->isActive(), c.running)
+            << c.position << "/" << c.duration;
     }
 }
 
@@ -220,9 +223,9 @@ TEST_F(Bars, TimerRunsWhilePlaybackStartsAndMovesTheBar) {
     player().setDuration(10);
     player().setPosition(5);
     panelRef.cmdPlay()->click();
-    ASSERT_TRUE(panelRef.Timer1()->isActive());
-    EXPECT_EQ(panelRef.Timer1()->interval(), 100);
-    QTRY_COMPARE_WITH_TIMEOUT(panelRef.lblPositionWidth(), 1320.0f,
+    ASSERT_TRUE(control<QTimer>(panelRef, "Timer1")->isActive());
+    EXPECT_EQ(control<QTimer>(panelRef, "Timer1")->interval(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(positionWidth(panelRef), 1320.0f,
                               2000); // 1327.5 twips: 88.5 px, to even
 }
 

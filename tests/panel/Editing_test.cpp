@@ -145,20 +145,20 @@ TEST_F(Editing, WithNothingSelectedTheListKeysStartAtTheFirstRow) {
 TEST_F(Editing, MenuMovesKeepTheRowNumber) {
     frmControl& p = withEntries(5);
     p.SetListIndex(4);
-    p.menuItem("mnMoveToTop")->trigger();
+    control<QAction>(p, "mnMoveToTop")->trigger();
     EXPECT_EQ(order(), "e4 e0 e1 e2 e3");
     EXPECT_EQ(p.ListIndex(), 4);
     p.SetListIndex(0);
-    p.menuItem("mnMoveToBottom")->trigger();
+    control<QAction>(p, "mnMoveToBottom")->trigger();
     EXPECT_EQ(order(), "e0 e1 e2 e3 e4");
     EXPECT_EQ(p.ListIndex(), 0);
     p.SetListIndex(-1);
-    p.menuItem("mnMoveToTop")->trigger();
-    p.menuItem("mnMoveToBottom")->trigger();
-    p.menuItem("mnDel")->trigger(); // needs a selection, unlike the button
+    control<QAction>(p, "mnMoveToTop")->trigger();
+    control<QAction>(p, "mnMoveToBottom")->trigger();
+    control<QAction>(p, "mnDel")->trigger(); // needs a selection, unlike the button
     EXPECT_EQ(order(), "e0 e1 e2 e3 e4");
     p.SetListIndex(2);
-    p.menuItem("mnDel")->trigger();
+    control<QAction>(p, "mnDel")->trigger();
     EXPECT_EQ(order(), "e0 e1 e3 e4");
     EXPECT_EQ(p.ListIndex(), 2);
 
@@ -166,8 +166,8 @@ TEST_F(Editing, MenuMovesKeepTheRowNumber) {
     panel.reset();
     frmControl& one = withEntries(1);
     one.SetListIndex(0);
-    one.menuItem("mnMoveToTop")->trigger();
-    one.menuItem("mnMoveToBottom")->trigger();
+    control<QAction>(one, "mnMoveToTop")->trigger();
+    control<QAction>(one, "mnMoveToBottom")->trigger();
     EXPECT_EQ(order(), "e0");
     EXPECT_EQ(one.ListIndex(), 0);
 }
@@ -177,7 +177,7 @@ TEST_F(Editing, ShuffleSwapsAsDrawnAndNeverPicksTheLastRowAsPartner) {
     for (uint32_t seed : {1u, 2u, 3u, 77u}) {
         p.setShuffleSeedSource([seed] { return seed; });
         const std::string before = order();
-        p.menuItem("mnShuffleList")->trigger();
+        control<QAction>(p, "mnShuffleList")->trigger();
         EXPECT_NE(order(), before) << seed; // two entries always change places
     }
     state->Files().Clear();
@@ -185,7 +185,7 @@ TEST_F(Editing, ShuffleSwapsAsDrawnAndNeverPicksTheLastRowAsPartner) {
     frmControl& big = withEntries(6);
     big.SetListIndex(3);
     big.setShuffleSeedSource([] { return 12345u; });
-    big.menuItem("mnShuffleList")->trigger();
+    control<QAction>(big, "mnShuffleList")->trigger();
     // The same draws as the handler: partner j = floor(5 * r), r in [0, 1).
     std::vector<std::string> expect;
     for (int i = 0; i < 6; ++i)
@@ -206,10 +206,10 @@ TEST_F(Editing, ShuffleSwapsAsDrawnAndNeverPicksTheLastRowAsPartner) {
     state->Files().Clear();
     panel.reset();
     frmControl& single = withEntries(1);
-    single.menuItem("mnShuffleList")->trigger();
+    control<QAction>(single, "mnShuffleList")->trigger();
     EXPECT_EQ(order(), "e0");
-    single.menuItem("mnDefAll")->trigger();
-    single.menuItem("mnShuffleList")->trigger();
+    control<QAction>(single, "mnDefAll")->trigger();
+    control<QAction>(single, "mnShuffleList")->trigger();
     EXPECT_EQ(order(), "");
 }
 
@@ -221,7 +221,7 @@ TEST_F(Editing, ClearAllEmptiesListAndPlaylistWhilePlaybackGoesOn) {
     FakeMediaPlayer& playing = player();
     ASSERT_EQ(playing.PlayState(), MediaPlayer::Playing);
     const size_t callsBefore = playing.calls().size();
-    p.menuItem("mnDefAll")->trigger();
+    control<QAction>(p, "mnDefAll")->trigger();
     EXPECT_EQ(p.ListCount(), 0);
     EXPECT_EQ(state->Files().Count(), 0);
     EXPECT_EQ(p.ListIndex(), -1);
@@ -242,11 +242,11 @@ TEST_F(Editing, WhilePlayingThePlayerIsToldWhichEntryFollowsAfterEachEdit) {
         return std::string();
     };
     EXPECT_EQ(lastQueued(), "QueueNext:/m/e2.mp3");
-    p.cmdDown()->click(); // the playing entry moves down: e3 now follows it
+    control<PanelButton>(p, "cmdDown")->click(); // the playing entry moves down: e3 now follows it
     EXPECT_EQ(lastQueued(), "QueueNext:/m/e3.mp3");
     p.SetListIndex(3);
     EXPECT_EQ(lastQueued(), "QueueNext:/m/e0.mp3"); // wraps
-    p.menuItem("mnDefAll")->trigger();
+    control<QAction>(p, "mnDefAll")->trigger();
     EXPECT_EQ(lastQueued(), "ClearQueue");
 }
 
@@ -257,17 +257,17 @@ TEST_F(Editing, RightClickOnARowSelectsItAndOpensTheListMenu) {
     QWidget* vp = p.list1()->viewport();
     QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, rowPoint(2));
     EXPECT_EQ(p.ListIndex(), 2);
-    EXPECT_TRUE(p.mnpopup()->isVisible());
-    p.mnpopup()->hide();
+    EXPECT_TRUE(control<QMenu>(p, "mnpopup")->isVisible());
+    control<QMenu>(p, "mnpopup")->hide();
     // Below the last row: nothing.
     p.SetListIndex(0);
     QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, QPoint(10, vp->height() - 3));
     EXPECT_EQ(p.ListIndex(), 0);
-    EXPECT_FALSE(p.mnpopup()->isVisible());
+    EXPECT_FALSE(control<QMenu>(p, "mnpopup")->isVisible());
     // A left click selects without a menu; a middle click opens none.
     QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, rowPoint(1));
     EXPECT_EQ(p.ListIndex(), 1);
-    EXPECT_FALSE(p.mnpopup()->isVisible());
+    EXPECT_FALSE(control<QMenu>(p, "mnpopup")->isVisible());
     EXPECT_EQ(order(), "e0 e1 e2");
 }
 
@@ -285,7 +285,7 @@ TEST_F(Editing, TheUserCanMoveTheSelectionButNeverClearIt) {
     QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(2));
     EXPECT_EQ(p.ListIndex(), 2) << "Ctrl+click on another row moves the selection";
     // "×" then deletes the selected entry, not the first.
-    p.cmdDel()->click();
+    control<PanelButton>(p, "cmdDel")->click();
     EXPECT_EQ(order(), "e0 e1");
 }
 
@@ -383,14 +383,14 @@ TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
     EXPECT_TRUE(p.rows()->flags(p.rows()->index(32766)) & Qt::ItemIsSelectable);
 
     p.SetListIndex(32766);
-    p.cmdDown()->click(); // its partner lies beyond: nothing moves
+    control<PanelButton>(p, "cmdDown")->click(); // its partner lies beyond: nothing moves
     EXPECT_EQ(p.ListText(32766), "e32766");
     EXPECT_EQ(p.ListIndex(), 32766);
     key(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(p.ListText(32766), "e32766");
     EXPECT_EQ(p.ListIndex(), 32766);
 
-    p.cmdUp()->click();
+    control<PanelButton>(p, "cmdUp")->click();
     EXPECT_EQ(p.ListText(32765), "e32766");
     EXPECT_EQ(state->Files().Item(32765)->sFile, "/m/e32766.mp3");
 
@@ -403,7 +403,7 @@ TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
     for (int i = 32767; i < n; ++i)
         beyond.push_back(p.ListText(i));
     p.setShuffleSeedSource([] { return 9u; });
-    p.menuItem("mnShuffleList")->trigger();
+    control<QAction>(p, "mnShuffleList")->trigger();
     for (int i = 32767; i < n; ++i) // only addressable rows take part
         ASSERT_EQ(p.ListText(i), beyond[i - 32767]) << i;
     EXPECT_NE(p.ListText(0), "e0");
@@ -424,7 +424,7 @@ TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
     EXPECT_TRUE(player().opens().empty());
 
     p.SetListIndex(5);
-    p.cmdDel()->click();
+    control<PanelButton>(p, "cmdDel")->click();
     EXPECT_EQ(p.ListCount(), n - 1);
     i = 0;
     for (const clsFile& entry : state->Files())
@@ -447,33 +447,33 @@ TEST_F(Editing, RandomCommandSequencesKeepRowsAndEntriesInStep) {
         int expected = -3; // -3: not checked for this command
         switch (command) {
         case 0:
-            p.cmdDel()->click();
+            control<PanelButton>(p, "cmdDel")->click();
             expected = count == 0 ? -1 : (count == 1 ? -1 : std::min(std::max(sel, 0), count - 2));
             break;
         case 1:
-            p.cmdUp()->click();
+            control<PanelButton>(p, "cmdUp")->click();
             expected = sel > 0 ? sel - 1 : sel;
             break;
         case 2:
-            p.cmdDown()->click();
+            control<PanelButton>(p, "cmdDown")->click();
             expected = (sel >= 0 && sel < count - 1) ? sel + 1 : sel;
             break;
         case 3:
-            p.menuItem("mnMoveToTop")->trigger();
+            control<QAction>(p, "mnMoveToTop")->trigger();
             expected = sel;
             break;
         case 4:
-            p.menuItem("mnMoveToBottom")->trigger();
+            control<QAction>(p, "mnMoveToBottom")->trigger();
             expected = sel;
             break;
         case 5:
             p.setShuffleSeedSource([&random] { return static_cast<uint32_t>(random()); });
-            p.menuItem("mnShuffleList")->trigger();
+            control<QAction>(p, "mnShuffleList")->trigger();
             expected = sel;
             break;
         case 6:
             if (random() % 8 == 0) {
-                p.menuItem("mnDefAll")->trigger();
+                control<QAction>(p, "mnDefAll")->trigger();
                 expected = -1;
             }
             break;

@@ -75,26 +75,27 @@ TEST_F(Keyboard, MenuKeyAndShiftF10OpenTheListMenuAtTheSelectedRow) {
         // menu opens beside it rather than off the list.
         p.SetListIndex(25);
         QTest::keyClick(p.list1(), k.key, k.mods);
-        ASSERT_TRUE(p.mnpopup()->isVisible()) << k.key;
+        ASSERT_TRUE(control<QMenu>(p, "mnpopup")->isVisible()) << k.key;
         const QRect row = p.list1()->visualRect(p.rows()->index(25));
         EXPECT_TRUE(p.list1()->viewport()->rect().intersects(row));
-        EXPECT_EQ(p.mnpopup()->pos(), p.list1()->viewport()->mapToGlobal(row.bottomLeft()));
-        EXPECT_FALSE(p.mnPopupCustom()->isVisible());
-        p.mnpopup()->hide();
+        EXPECT_EQ(control<QMenu>(p, "mnpopup")->pos(),
+                  p.list1()->viewport()->mapToGlobal(row.bottomLeft()));
+        EXPECT_FALSE(control<QMenu>(p, "mnPopupCustom")->isVisible());
+        control<QMenu>(p, "mnpopup")->hide();
         EXPECT_EQ(p.ListIndex(), 25);
 
         p.SetListIndex(-1);
         QTest::keyClick(p.list1(), k.key, k.mods);
-        EXPECT_FALSE(p.mnpopup()->isVisible()) << k.key;
+        EXPECT_FALSE(control<QMenu>(p, "mnpopup")->isVisible()) << k.key;
     }
     // The menu then works from the keyboard as any menu does.
     p.SetListIndex(3);
     QTest::keyClick(p.list1(), Qt::Key_Menu);
-    ASSERT_TRUE(p.mnpopup()->isVisible());
-    QTest::keyClick(p.mnpopup(), Qt::Key_Down); // シャッフル
-    QTest::keyClick(p.mnpopup(), Qt::Key_Down); // 最も上に移動
-    QTest::keyClick(p.mnpopup(), Qt::Key_Return);
-    EXPECT_FALSE(p.mnpopup()->isVisible());
+    ASSERT_TRUE(control<QMenu>(p, "mnpopup")->isVisible());
+    QTest::keyClick(control<QMenu>(p, "mnpopup"), Qt::Key_Down); // シャッフル
+    QTest::keyClick(control<QMenu>(p, "mnpopup"), Qt::Key_Down); // 最も上に移動
+    QTest::keyClick(control<QMenu>(p, "mnpopup"), Qt::Key_Return);
+    EXPECT_FALSE(control<QMenu>(p, "mnpopup")->isVisible());
     EXPECT_EQ(p.ListText(0), QStringLiteral("e3"));
 }
 
@@ -103,17 +104,19 @@ TEST_F(Keyboard, F10OpensTheOptionMenuAndCtrlQQuitsFromAnyControl) {
     for (QWidget* focus : {static_cast<QWidget*>(p.list1()), static_cast<QWidget*>(p.cmdPlay())}) {
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_F10);
-        ASSERT_TRUE(p.mnPopupCustom()->isVisible()) << focus->objectName().toStdString();
-        EXPECT_FALSE(p.mnpopup()->isVisible());
+        ASSERT_TRUE(control<QMenu>(p, "mnPopupCustom")->isVisible())
+            << focus->objectName().toStdString();
+        EXPECT_FALSE(control<QMenu>(p, "mnpopup")->isVisible());
         // Opened under its label, where a click would have opened it.
-        EXPECT_EQ(p.mnPopupCustom()->pos(),
-                  p.lblCustom()->mapToGlobal(p.lblCustom()->rect().bottomLeft()));
-        p.mnPopupCustom()->hide();
+        EXPECT_EQ(control<QMenu>(p, "mnPopupCustom")->pos(),
+                  control<ClickLabel>(p, "lblCustom")
+                      ->mapToGlobal(control<ClickLabel>(p, "lblCustom")->rect().bottomLeft()));
+        control<QMenu>(p, "mnPopupCustom")->hide();
     }
     // An option toggles from the keyboard: the first item is タイトルバーを表示する.
     QTest::keyClick(p.list1(), Qt::Key_F10);
-    QTest::keyClick(p.mnPopupCustom(), Qt::Key_Down);
-    QTest::keyClick(p.mnPopupCustom(), Qt::Key_Return);
+    QTest::keyClick(control<QMenu>(p, "mnPopupCustom"), Qt::Key_Down);
+    QTest::keyClick(control<QMenu>(p, "mnPopupCustom"), Qt::Key_Return);
     EXPECT_TRUE(p.CheckedOptions().Caption);
 
     EXPECT_EQ(exits, 0);

@@ -36,40 +36,41 @@ TEST_F(Panel, ControlsSitAtTheirTwipPlaces) {
         QRect place;
     } cases[] = {
         {p.list1(), twips(60, 300, 2655, 3300)},
-        {p.picPosition(), twips(60, 3660, 2655, 135)},
-        {p.picVolumeFrm(), twips(2740, 300, 135, 3855)},
+        {control<BarFrame>(p, "picPosition"), twips(60, 3660, 2655, 135)},
+        {control<BarFrame>(p, "picVolumeFrm"), twips(2740, 300, 135, 3855)},
         {p.cmdReverse(), twips(60, 3870, 375, 285)},
         {p.cmdShuffle(), twips(420, 3870, 375, 285)},
         {p.cmdPlay(), twips(780, 3870, 375, 285)},
         {p.cmdForward(), twips(1140, 3870, 375, 285)},
-        {p.cmdDel(), twips(1620, 3870, 375, 285)},
-        {p.cmdDown(), twips(1980, 3870, 375, 285)},
-        {p.cmdUp(), twips(2340, 3870, 375, 285)},
-        {p.lblEnd(), twips(2640, 30, 315, 285)},
+        {control<PanelButton>(p, "cmdDel"), twips(1620, 3870, 375, 285)},
+        {control<PanelButton>(p, "cmdDown"), twips(1980, 3870, 375, 285)},
+        {control<PanelButton>(p, "cmdUp"), twips(2340, 3870, 375, 285)},
+        {control<ClickLabel>(p, "lblEnd"), twips(2640, 30, 315, 285)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.control->geometry(), c.place) << c.control->objectName().toStdString();
     // The auto-sized labels keep their corner.
-    EXPECT_EQ(p.lblCustom()->pos(), twips(1920, 30, 0, 0).topLeft());
-    EXPECT_EQ(p.lblHelp()->pos(), twips(2220, 30, 0, 0).topLeft());
-    EXPECT_EQ(p.lblMin()->pos(), twips(2460, 90, 0, 0).topLeft());
+    EXPECT_EQ(control<ClickLabel>(p, "lblCustom")->pos(), twips(1920, 30, 0, 0).topLeft());
+    EXPECT_EQ(control<ClickLabel>(p, "lblHelp")->pos(), twips(2220, 30, 0, 0).topLeft());
+    EXPECT_EQ(control<ClickLabel>(p, "lblMin")->pos(), twips(2460, 90, 0, 0).topLeft());
 
     EXPECT_EQ(p.cmdShuffle()->text(), "■");
-    EXPECT_EQ(p.cmdDel()->text(), "×");
-    EXPECT_EQ(p.cmdDown()->text(), "▽");
-    EXPECT_EQ(p.cmdUp()->text(), "△");
-    EXPECT_EQ(p.cmdUp()->faceColour(), QColor(192, 192, 192));
-    EXPECT_EQ(p.lblCustom()->text(), "！");
-    EXPECT_EQ(p.lblHelp()->text(), "?");
-    EXPECT_EQ(p.lblMin()->text(), "-");
-    EXPECT_EQ(p.lblEnd()->text(), "×");
-    EXPECT_EQ(p.lblEnd()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_TRUE(p.lblEnd()->font().bold());
+    EXPECT_EQ(control<PanelButton>(p, "cmdDel")->text(), "×");
+    EXPECT_EQ(control<PanelButton>(p, "cmdDown")->text(), "▽");
+    EXPECT_EQ(control<PanelButton>(p, "cmdUp")->text(), "△");
+    EXPECT_EQ(control<PanelButton>(p, "cmdUp")->faceColour(), QColor(192, 192, 192));
+    EXPECT_EQ(control<ClickLabel>(p, "lblCustom")->text(), "！");
+    EXPECT_EQ(control<ClickLabel>(p, "lblHelp")->text(), "?");
+    EXPECT_EQ(control<ClickLabel>(p, "lblMin")->text(), "-");
+    EXPECT_EQ(control<ClickLabel>(p, "lblEnd")->text(), "×");
+    EXPECT_EQ(control<ClickLabel>(p, "lblEnd")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    EXPECT_TRUE(control<ClickLabel>(p, "lblEnd")->font().bold());
     EXPECT_EQ(p.list1()->palette().color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(p.list1()->palette().color(QPalette::Text), QColor(0, 255, 0));
-    EXPECT_EQ(p.picPosition()->labelColour(), QColor(0, 0, 255));
-    EXPECT_EQ(p.lblPositionWidth(), 0);
-    EXPECT_FALSE(p.Timer1()->isActive());
+    EXPECT_EQ(control<BarFrame>(p, "picPosition")->labelColour(), QColor(0, 0, 255));
+    EXPECT_EQ(positionWidth(p), 0);
+    EXPECT_FALSE(control<QTimer>(p, "Timer1")->isActive());
 
     // Every control of the layout table sits where the table puts it and
     // shows what the table gives it.
@@ -133,18 +134,20 @@ TEST_F(Panel, MenusHoldEveryItemInOrder) {
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(items(p.mnpopup()), (V{"mnShuffleList:シャッフル", "mnMoveToTop:最も上に移動",
-                                     "mnMoveToBottom:最も下に移動", "mnDel:消去"}));
-    EXPECT_EQ(items(p.mnpopupHelp()), (V{"mnHelp:ヘルプ", "mnAbout:Zuvoについて"}));
-    EXPECT_EQ(items(p.mnPopupCustom()),
+    EXPECT_EQ(items(control<QMenu>(p, "mnpopup")),
+              (V{"mnShuffleList:シャッフル", "mnMoveToTop:最も上に移動",
+                 "mnMoveToBottom:最も下に移動", "mnDel:消去"}));
+    EXPECT_EQ(items(control<QMenu>(p, "mnpopupHelp")),
+              (V{"mnHelp:ヘルプ", "mnAbout:Zuvoについて"}));
+    EXPECT_EQ(items(control<QMenu>(p, "mnPopupCustom")),
               (V{"mnCaption:タイトルバーを表示する [x]", "mnTopMost:常にTOPに表示する [x]",
                  "mnDispSize:シングルサイズに戻す [x]", "mnExtension:拡張子を表示する [x]",
                  "mnTracker:トラッカーを表示する (hidden) [x]", "mnMute:消音 [x]", "mn0",
                  "mnDefAll:リストを全て消去", "mn1", "mnLoad:ファイル読込", "mnSave:ファイル保存",
                  "mnRegist:関連付ける (hidden)"}));
-    EXPECT_EQ(p.mnpopup()->title(), "list1");
-    EXPECT_EQ(p.mnpopupHelp()->title(), "help");
-    EXPECT_EQ(p.mnPopupCustom()->title(), "Custom");
+    EXPECT_EQ(control<QMenu>(p, "mnpopup")->title(), "list1");
+    EXPECT_EQ(control<QMenu>(p, "mnpopupHelp")->title(), "help");
+    EXPECT_EQ(control<QMenu>(p, "mnPopupCustom")->title(), "Custom");
 }
 
 TEST_F(Panel, WithoutSettingsEveryOptionStartsOffAndNamesLoseTheirExtension) {
@@ -265,7 +268,7 @@ TEST_F(Panel, AFailedRegistrationAtStartIsToldOnceUntilOneSucceeds) {
     start();
     start();
     EXPECT_EQ(messages.calls.size(), 1u);
-    panel->menuItem("mnRegist")->trigger();
+    control<QAction>(*panel, "mnRegist")->trigger();
     EXPECT_EQ(messages.calls.size(), 2u);
 
     classes.allow(".zvl");
@@ -283,19 +286,19 @@ TEST_F(Panel, AFailedRegistrationAtStartIsToldOnceUntilOneSucceeds) {
 TEST_F(Panel, OptionTogglesFlipTheirMarkAndReachThePlayerAndVideoWindow) {
     frmControl& p = load();
     player().clearCalls();
-    p.menuItem("mnMute")->trigger();
-    p.menuItem("mnTracker")->trigger(); // invisible, still runs from code
+    control<QAction>(p, "mnMute")->trigger();
+    control<QAction>(p, "mnTracker")->trigger(); // invisible, still runs from code
     EXPECT_EQ(optionCalls(), (std::vector<std::string>{"Mute=1", "ShowTracker=1"}));
-    p.menuItem("mnMute")->trigger();
+    control<QAction>(p, "mnMute")->trigger();
     EXPECT_EQ(player().calls().back(), "Mute=0");
 
-    p.menuItem("mnTopMost")->trigger();
+    control<QAction>(p, "mnTopMost")->trigger();
     EXPECT_TRUE(p.screens().Get().windowFlags() & Qt::WindowStaysOnTopHint);
-    p.menuItem("mnTopMost")->trigger();
+    control<QAction>(p, "mnTopMost")->trigger();
     EXPECT_FALSE(p.screens().Get().windowFlags() & Qt::WindowStaysOnTopHint);
-    p.menuItem("mnCaption")->trigger();
+    control<QAction>(p, "mnCaption")->trigger();
     EXPECT_FALSE(p.screens().Get().windowFlags() & Qt::FramelessWindowHint);
-    p.menuItem("mnDispSize")->trigger();
+    control<QAction>(p, "mnDispSize")->trigger();
     const Options o = p.CheckedOptions();
     EXPECT_TRUE(o.Caption && o.RepairToSingleSize && o.ShowTracker);
     EXPECT_FALSE(o.Mute || o.TopMost || o.ShowExtension);
@@ -307,16 +310,16 @@ TEST_F(Panel, ExtensionToggleRenamesRowsFromTheFileSystem) {
     frmControl& p = loadWith({files[0], files[1], dir.file("gone.avi"), dir.file("media")});
     EXPECT_EQ(rowTexts(), (std::vector<QString>{"One.Take", ".hidden", "gone", "media"}));
     p.SetListIndex(2);
-    p.menuItem("mnExtension")->trigger();
+    control<QAction>(p, "mnExtension")->trigger();
     EXPECT_EQ(rowTexts(), (std::vector<QString>{"One.Take.mp3", "", "", ""}));
     EXPECT_EQ(p.ListIndex(), -1);
-    p.menuItem("mnExtension")->trigger();
+    control<QAction>(p, "mnExtension")->trigger();
     EXPECT_EQ(rowTexts(), (std::vector<QString>{"One.Take", "", "", ""}));
     EXPECT_EQ(state->Files().Count(), 4);
 
     state->Files().Clear();
     p.ShowData();
-    p.menuItem("mnExtension")->trigger(); // an empty list stays empty
+    control<QAction>(p, "mnExtension")->trigger(); // an empty list stays empty
     EXPECT_EQ(p.ListCount(), 0);
     EXPECT_TRUE(p.CheckedOptions().ShowExtension);
 }
@@ -329,7 +332,7 @@ TEST_F(Panel, InvalidUtf8PathsShowReadablyAndKeepTheirBytes) {
     EXPECT_TRUE(row.startsWith("caf"));
     EXPECT_TRUE(row.contains(QChar(0xFFFD)));
     EXPECT_EQ(state->Files().Item(0)->sFile, odd);
-    p.menuItem("mnExtension")->trigger();
+    control<QAction>(p, "mnExtension")->trigger();
     EXPECT_TRUE(p.ListText(0).endsWith(".mp3"));
 }
 
@@ -337,10 +340,10 @@ TEST_F(Panel, CloseLabelSavesListAndSettingsThenEndsTheProcess) {
     const auto files = media({"a.mp3", "b.mp3"});
     state->sListFolder = dir.file("lists");
     frmControl& p = loadWith(files);
-    p.menuItem("mnMute")->trigger();
-    p.menuItem("mnExtension")->trigger();
+    control<QAction>(p, "mnMute")->trigger();
+    control<QAction>(p, "mnExtension")->trigger();
     p.show();
-    QTest::mouseClick(p.lblEnd(), Qt::LeftButton);
+    QTest::mouseClick(control<ClickLabel>(p, "lblEnd"), Qt::LeftButton);
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), files[0] + "\r\n" + files[1] + "\r\n");
     EXPECT_EQ(ReadIniValue(*state, "Mute"), "True");
@@ -367,7 +370,7 @@ TEST_F(Panel, CommitDataSavesListAndSettingsAndGoesOn) {
     const auto files = media({"a.mp3"});
     state->sListFolder = dir.file("lists");
     frmControl& p = loadWith(files);
-    p.menuItem("mnMute")->trigger();
+    control<QAction>(p, "mnMute")->trigger();
     p.CommitData();
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), files[0] + "\r\n");
@@ -380,16 +383,16 @@ TEST_F(Panel, LabelsPopUpTheirMenusAndMinimise) {
     frmControl& p = load();
     p.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-    QTest::mouseClick(p.lblCustom(), Qt::LeftButton);
-    EXPECT_TRUE(p.mnPopupCustom()->isVisible());
-    p.mnPopupCustom()->hide();
-    QTest::mouseClick(p.lblHelp(), Qt::LeftButton);
-    EXPECT_TRUE(p.mnpopupHelp()->isVisible());
-    p.mnpopupHelp()->hide();
+    QTest::mouseClick(control<ClickLabel>(p, "lblCustom"), Qt::LeftButton);
+    EXPECT_TRUE(control<QMenu>(p, "mnPopupCustom")->isVisible());
+    control<QMenu>(p, "mnPopupCustom")->hide();
+    QTest::mouseClick(control<ClickLabel>(p, "lblHelp"), Qt::LeftButton);
+    EXPECT_TRUE(control<QMenu>(p, "mnpopupHelp")->isVisible());
+    control<QMenu>(p, "mnpopupHelp")->hide();
     // A right click on a label opens nothing.
-    QTest::mouseClick(p.lblCustom(), Qt::RightButton);
-    EXPECT_FALSE(p.mnPopupCustom()->isVisible());
-    QTest::mouseClick(p.lblMin(), Qt::LeftButton);
+    QTest::mouseClick(control<ClickLabel>(p, "lblCustom"), Qt::RightButton);
+    EXPECT_FALSE(control<QMenu>(p, "mnPopupCustom")->isVisible());
+    QTest::mouseClick(control<ClickLabel>(p, "lblMin"), Qt::LeftButton);
     EXPECT_TRUE(p.isMinimized());
     EXPECT_EQ(exits, 0);
 }
@@ -404,10 +407,10 @@ TEST_F(Panel, EachLabelTakesPressesOverItsWholeRectangle) {
         ClickLabel* label;
         QRect place;
     } cases[] = {
-        {p.lblCustom(), twips(1920, 30, 315, 285)},
-        {p.lblHelp(), twips(2220, 30, 165, 285)},
-        {p.lblMin(), twips(2460, 90, 180, 195)},
-        {p.lblEnd(), twips(2640, 30, 315, 285)},
+        {control<ClickLabel>(p, "lblCustom"), twips(1920, 30, 315, 285)},
+        {control<ClickLabel>(p, "lblHelp"), twips(2220, 30, 165, 285)},
+        {control<ClickLabel>(p, "lblMin"), twips(2460, 90, 180, 195)},
+        {control<ClickLabel>(p, "lblEnd"), twips(2640, 30, 315, 285)},
     };
     for (const auto& c : cases) {
         const std::string name = c.label->objectName().toStdString();
@@ -418,10 +421,11 @@ TEST_F(Panel, EachLabelTakesPressesOverItsWholeRectangle) {
             EXPECT_EQ(p.childAt(at), c.label) << name << " at " << at.x() << "," << at.y();
     }
     // The far corner of "！" opens its menu.
-    const QPoint corner = p.lblCustom()->mapFromParent(twips(1920, 30, 315, 285).bottomRight());
-    QTest::mouseClick(p.lblCustom(), Qt::LeftButton, Qt::NoModifier, corner);
-    EXPECT_TRUE(p.mnPopupCustom()->isVisible());
-    p.mnPopupCustom()->hide();
+    const QPoint corner =
+        control<ClickLabel>(p, "lblCustom")->mapFromParent(twips(1920, 30, 315, 285).bottomRight());
+    QTest::mouseClick(control<ClickLabel>(p, "lblCustom"), Qt::LeftButton, Qt::NoModifier, corner);
+    EXPECT_TRUE(control<QMenu>(p, "mnPopupCustom")->isVisible());
+    control<QMenu>(p, "mnPopupCustom")->hide();
 }
 
 TEST_F(Panel, DraggingTheBackgroundMovesTheWindowButControlsDoNot) {
@@ -442,9 +446,10 @@ TEST_F(Panel, DraggingTheBackgroundMovesTheWindowButControlsDoNot) {
     EXPECT_EQ(drag(&p, QPoint(60, 10)), QPoint(30, 20));   // the logo's corner
     EXPECT_EQ(drag(&p, QPoint(100, 255)), QPoint(30, 20)); // between list and buttons
     for (QWidget* control :
-         {static_cast<QWidget*>(p.lblCustom()), static_cast<QWidget*>(p.lblEnd()),
-          p.list1()->viewport(), static_cast<QWidget*>(p.cmdPlay()), p.picPosition()->inner(),
-          static_cast<QWidget*>(p.picVolumeFrm())})
+         {static_cast<QWidget*>(control<ClickLabel>(p, "lblCustom")),
+          static_cast<QWidget*>(control<ClickLabel>(p, "lblEnd")), p.list1()->viewport(),
+          static_cast<QWidget*>(p.cmdPlay()), control<BarFrame>(p, "picPosition")->inner(),
+          static_cast<QWidget*>(control<BarFrame>(p, "picVolumeFrm"))})
         EXPECT_EQ(drag(control, QPoint(1, 1)), QPoint(0, 0)) << control->objectName().toStdString();
     EXPECT_EQ(exits, 0);
 }
@@ -452,7 +457,7 @@ TEST_F(Panel, DraggingTheBackgroundMovesTheWindowButControlsDoNot) {
 TEST_F(Panel, HelpItemHandsTheHelpPageToTheOpener) {
     writeBytes(dir.file("app/doc/readme.htm"), "<html></html>");
     frmControl& p = load();
-    p.menuItem("mnHelp")->trigger();
+    control<QAction>(p, "mnHelp")->trigger();
     ASSERT_EQ(opener.targets.size(), 1u);
     EXPECT_TRUE(opener.targets[0].endsWith("doc/readme.htm"));
 }

@@ -11,16 +11,37 @@
 #include "support/qt/FakeMessageBox.h"
 #include "support/qt/FakeShellOpener.h"
 #include "support/qt/FakeSoundDevice.h"
+#include "ui/Twips.h"
 
+#include <QAction>
 #include <QListView>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zuvo::test {
+
+// A control of the panel (or a menu item) by its object name.
+template <typename T = QWidget> T* control(const frmControl& panel, const char* name) {
+    T* found = panel.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::logic_error(std::string("the panel has no ") + name);
+    return found;
+}
+
+// The bars' values in twips, as their labels hold them.
+inline float positionWidth(const frmControl& panel) {
+    return Twips::fromPixels(control(panel, "lblPosition")->width());
+}
+inline float volumeTop(const frmControl& panel) {
+    return Twips::fromPixels(control(panel, "lblVolume")->y());
+}
 
 // A control panel on the offscreen platform with every service doubled: the
 // sound device, the message box, the folder browser, the opener, the class
