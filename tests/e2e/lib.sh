@@ -10,68 +10,29 @@ for tool in Xvfb xdotool xwininfo xprop ffmpeg; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/desktop.sh"
+
 T=$(mktemp -d /tmp/zuvo-e2e.XXXXXX)
 E2E_PIDS=()
 E2E_ZUVO_PID=""
+# Zuvo and the window manager end before the X server does.
 e2e_cleanup() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         kill "${E2E_PIDS[i]}" 2>/dev/null && wait "${E2E_PIDS[i]}" 2>/dev/null
     done
-    rm -rf "$T"
+    desktop_cleanup
 }
 trap e2e_cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- zuvo output"
-    grep -v '^ALSA' "$T/zuvo.log" 2>/dev/null | tail -20
-    exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS >= end)) && return 1
-        sleep 0.05
-    done
-}
-
-# lock_of N: the process id in the lock of display N.
-lock_of() { { tr -dc 0-9 <"/tmp/.X$1-lock"; } 2>/dev/null; }
-# settled N PID: the lock of display N names process PID, or PID has ended.
-settled() { ! kill -0 "$2" 2>/dev/null || [[ $(lock_of "$1") == "$2" ]]; }
-
-# e2e_start openbox|none: a private X server on the first free display from
-# 300 up (clear of the numbers the other X tests probe), and the window
-# manager asked for. A server that loses a race for its number exits at once,
-# before it touches the winner's sockets.
+# e2e_start openbox|none: a private X server and the window manager asked
+# for.
 e2e_start() {
-    local wm=$1 n pid=""
+    local wm=$1
     if [[ $wm == openbox ]]; then
         command -v openbox >/dev/null || { echo "SKIP: openbox missing"; exit 77; }
     fi
-    for n in $(seq 300 399); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
-        pid=$!
-        export DISPLAY=":$n"
-        # Ours only if the lock holds our server's process id (another may have
-        # taken the number) and the server answers.
-        wait_for 5 settled "$n" "$pid"
-        if kill -0 "$pid" 2>/dev/null && [[ $(lock_of "$n") == "$pid" ]] &&
-            wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
-            break
-        fi
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-        pid=""
-    done
-    [[ -n $pid ]] || fail "no X server could be started"
-    E2E_PIDS+=("$pid")
+    start_x
 
     export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
     export XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state

@@ -614,27 +614,25 @@ TEST(GlVideo, GlWidgetDrawsInTheWindowAndInFullScreen) {
 TEST(GlVideo, UnderAPrivateXServer) {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is not installed (scripts/install-deps.sh)";
+    // The server picks a free display itself and names it on its output.
     QProcess server;
-    int display = 0;
-    for (int n = 150 + int(QCoreApplication::applicationPid() % 40); n < 240 && !display; ++n) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            continue;
-        server.start(
-            xvfb, {QStringLiteral(":%1").arg(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (server.waitForStarted(3000) &&
-            waitUntil(
-                [&] { return QFileInfo::exists(socket) || server.state() == QProcess::NotRunning; },
-                5000) &&
-            server.state() == QProcess::Running)
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    int display = -1;
+    if (server.waitForStarted(3000)) {
+        QByteArray named;
+        waitUntil(
+            [&] {
+                server.waitForReadyRead(50);
+                named += server.readAllStandardOutput();
+                return named.contains('\n') || server.state() == QProcess::NotRunning;
+            },
+            10000);
+        bool isNumber = false;
+        const int n = named.trimmed().toInt(&isNumber);
+        if (isNumber)
             display = n;
-        else if (server.state() != QProcess::NotRunning) {
-            server.kill();
-            server.waitForFinished(2000);
-        }
     }
-    ASSERT_NE(display, 0) << "no Xvfb display could start";
+    ASSERT_GE(display, 0) << "no Xvfb display could start";
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

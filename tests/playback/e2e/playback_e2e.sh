@@ -10,62 +10,19 @@
 set -uo pipefail
 
 ZUVO_BIN=${1:?usage: playback_e2e.sh /path/to/zuvo}
-for tool in Xvfb xdotool import ffmpeg pulseaudio; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
-
-T=$(mktemp -d /tmp/zuvo-e2e.XXXXXX)
-XVFB_PID="" PULSE_PID="" ZUVO_PID=""
+source "$(dirname "$0")/../../support/desktop.sh"
+desktop_init "Xvfb xdotool import ffmpeg pulseaudio"
+ZUVO_PID=""
+# Zuvo ends before its servers do.
 cleanup() {
-    for pid in $ZUVO_PID $PULSE_PID $XVFB_PID; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    rm -rf "$T"
+    [[ -n $ZUVO_PID ]] && kill "$ZUVO_PID" 2>/dev/null && wait "$ZUVO_PID" 2>/dev/null
+    desktop_cleanup
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- zuvo output"; grep -v '^ALSA' "$T/zuvo.log" 2>/dev/null | tail -20
-    exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS >= end)) && return 1
-        sleep 0.1
-    done
-}
-
-# A private X server on the first free display from 50 up.
-for n in $(seq 50 99); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    # Ours only if our server is still up (another may have taken the number).
-    if wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null; then
-        sleep 0.3
-        kill -0 "$XVFB_PID" 2>/dev/null && break
-    fi
-    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
-done
-[[ -n $XVFB_PID ]] || fail "no X server could be started"
-
-# Nothing of the developer's desktop: home, XDG folders and the sound server.
-export HOME=$T/home XDG_CONFIG_HOME=$T/home/.config XDG_DATA_HOME=$T/home/.local/share
-export XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
-export XDG_RUNTIME_DIR=$T/run PULSE_RUNTIME_PATH=$T/run/pulse PULSE_STATE_PATH=$T/state
-export PULSE_COOKIE=$T/cookie PULSE_SERVER=unix:$T/run/pulse/native
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --log-target=file:"$T/pa.log" -L "module-null-sink sink_name=nullsink" \
-    -L "module-native-protocol-unix auth-anonymous=1" &
-PULSE_PID=$!
-wait_for 5 test -S "$T/run/pulse/native" || fail "no sound server"
+# Its own X server and sound server.
+start_x
+start_pulse
 
 # Two clips of one solid colour each, red and blue, with a tone.
 clip() {
@@ -73,7 +30,6 @@ clip() {
         -f lavfi -i "sine=frequency=$3:duration=2" -c:v libx264 -pix_fmt yuv420p \
         -c:a aac -shortest "$T/media/$1.mp4" || fail "ffmpeg could not make $1"
 }
-mkdir -p "$T/media" "$T/app"
 clip red red 440
 clip blue blue 660
 
