@@ -45,6 +45,7 @@ struct PulseSoundDevice::Impl {
         kick = api->defer_new(api, &Impl::onKick, this);
         api->defer_enable(kick, 0);
         retryTimer = api->time_new(api, nullptr, &Impl::onRetry, this);
+        beatTimer = api->time_new(api, nullptr, &Impl::onBeatDue, this);
         if (pa_threaded_mainloop_start(loop) < 0) {
             freeEvents();
             pa_threaded_mainloop_free(loop);
@@ -70,8 +71,11 @@ struct PulseSoundDevice::Impl {
             api->defer_free(kick);
         if (retryTimer)
             api->time_free(retryTimer);
+        if (beatTimer)
+            api->time_free(beatTimer);
         kick = nullptr;
         retryTimer = nullptr;
+        beatTimer = nullptr;
     }
 
     Timing timing;
@@ -80,6 +84,10 @@ struct PulseSoundDevice::Impl {
     pa_defer_event* kick = nullptr;      // runs step() on the loop's thread
     pa_time_event* retryTimer = nullptr; // the next connection attempt
     bool retryArmed = false;
+    pa_time_event* beatTimer = nullptr; // the next question of a watched connection
+    bool beatArmed = false;
+    bool beating = false; // a question of the watched connection is on its way
+    Clock::time_point beatAt{};
     std::chrono::milliseconds retryDelay;
     pa_context* ctx = nullptr;
     Sink sink; // the default sink, as last asked
@@ -92,7 +100,7 @@ struct PulseSoundDevice::Impl {
     bool connectedBefore = false;
     Clock::time_point connectedAt{}; // when the connection now made began
     bool unanswered = false;         // an attempt failed since the last answer
-    bool timedOut = false;           // the last attempt found a server that did not answer
+    bool timedOut = false;           // the server did not answer within libpulse's timeout
     QObject answerer;                // lives on the caller's thread; answers run there
 
     // Called with the lock held, from the caller's thread.
@@ -124,8 +132,12 @@ struct PulseSoundDevice::Impl {
                 connect();
             return;
         }
-        if (pa_context_get_state(ctx) != PA_CONTEXT_READY || querying || inFlight || !hasWork())
-            return; // the state or the answer will call again
+        if (pa_context_get_state(ctx) != PA_CONTEXT_READY)
+            return; // the state will call again
+        if (onBack && !beating && !beatArmed)
+            armBeat();
+        if (querying || inFlight || !hasWork())
+            return; // the answer will call again
         // A write first, then the reads, so that a read sees the writes
         // before it; a read always asks the server anew.
         const bool fresh = sink.known && Clock::now() - sink.askedAt < timing.sinkFresh;
@@ -148,6 +160,7 @@ struct PulseSoundDevice::Impl {
     void forget() {
         sink.known = false;
         querying = false;
+        beating = false;
         if (inFlight && !toWrite)
             toWrite = inFlight; // unconfirmed: written again on the next connection
         inFlight.reset();
@@ -199,6 +212,52 @@ struct PulseSoundDevice::Impl {
         default:
             break;
         }
+    }
+
+    // A watched connection that is open asks the server a small question
+    // every `beat`, so that a freeze is seen while nothing else is asked:
+    // a player opening the server then would wait with it. An answer that
+    // comes late, or after libpulse gave up on one, is a return.
+    void armBeat() {
+        struct timeval tv;
+        pa_timeval_add(pa_gettimeofday(&tv),
+                       static_cast<pa_usec_t>(timing.beat.count()) * PA_USEC_PER_MSEC);
+        api->time_restart(beatTimer, &tv);
+        beatArmed = true;
+    }
+
+    static void onBeatDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        self->beatArmed = false;
+        if (!self->onBack || !self->ctx || pa_context_get_state(self->ctx) != PA_CONTEXT_READY)
+            return; // armed again once connected
+        pa_operation* op = pa_context_get_server_info(self->ctx, &Impl::onBeat, self);
+        if (!op) {
+            self->drop();
+            self->armRetry();
+            return;
+        }
+        pa_operation_unref(op);
+        self->beating = true;
+        self->beatAt = Clock::now();
+    }
+
+    static void onBeat(pa_context* c, const pa_server_info* info, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (c != self->ctx || !self->beating)
+            return;
+        self->beating = false;
+        if (!info) {
+            // libpulse's timeout: the server is there and still answers
+            // nothing, and the connection stays open.
+            self->timedOut = true;
+        } else {
+            const bool late = self->timedOut || Clock::now() - self->beatAt > self->timing.stall;
+            self->timedOut = false;
+            if (late && self->onBack)
+                QMetaObject::invokeMethod(&self->answerer, self->onBack, Qt::QueuedConnection);
+        }
+        self->step();
     }
 
     void querySink() {
@@ -303,7 +362,9 @@ bool PulseSoundDevice::ServerAnswers() const {
     if (!d)
         return false;
     pa_threaded_mainloop_lock(d->loop);
-    const bool up = d->ctx && pa_context_get_state(d->ctx) == PA_CONTEXT_READY;
+    // An open connection whose question waits too long is no answer.
+    const bool up = d->ctx && pa_context_get_state(d->ctx) == PA_CONTEXT_READY && !d->timedOut &&
+                    !(d->beating && Clock::now() - d->beatAt > d->timing.stall);
     pa_threaded_mainloop_unlock(d->loop);
     return up;
 }
@@ -314,9 +375,14 @@ bool PulseSoundDevice::ServerStalled() const {
     pa_threaded_mainloop_lock(d->loop);
     bool stalled = d->timedOut;
     if (d->ctx) {
+        const auto now = Clock::now();
         const pa_context_state_t state = pa_context_get_state(d->ctx);
-        const bool waiting = state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
-        stalled = waiting && (stalled || Clock::now() - d->connectedAt > d->timing.stall);
+        if (state == PA_CONTEXT_READY) {
+            stalled = stalled || (d->beating && now - d->beatAt > d->timing.stall);
+        } else {
+            const bool waiting = PA_CONTEXT_IS_GOOD(state);
+            stalled = waiting && (stalled || now - d->connectedAt > d->timing.stall);
+        }
     }
     pa_threaded_mainloop_unlock(d->loop);
     return stalled;

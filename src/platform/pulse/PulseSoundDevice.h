@@ -33,6 +33,7 @@ public:
         std::chrono::milliseconds sinkFresh{1000}; // how long writes trust the last answer
         std::chrono::milliseconds watch{500};      // longest interval while watched
         std::chrono::milliseconds stall{250};      // an unanswered connection: frozen
+        std::chrono::milliseconds beat{500};       // how often a watched server is asked
     };
 
     PulseSoundDevice();
@@ -48,13 +49,16 @@ public:
     // From now on keeps a connection to the server, and runs `back` on the
     // calling thread (from its event loop) each time the server answers
     // again after it did not: after a restart of the server, and after a
-    // freeze that held up a connection for longer than `stall`.
+    // freeze that held up a connection or a question for longer than
+    // `stall`. While watched, an open connection asks the server something
+    // every `beat`, so a freeze is seen while nothing else is asked.
     void WatchServer(std::function<void()> back);
     // Whether the server answers now.
     bool ServerAnswers() const;
-    // Whether the server is there but answers nothing: a connection waits
-    // for it longer than `stall`, or the last one timed out. A program that
-    // opened the server now would wait with it.
+    // Whether the server is there but answers nothing: a connection or a
+    // watched connection's question waits for it longer than `stall`, or
+    // the last one timed out. A program that opened the server now would
+    // wait with it.
     bool ServerStalled() const;
 
 private:

@@ -287,5 +287,32 @@ TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerIsAStallAndItsThawAReturn
     EXPECT_TRUE(device.ServerAnswers());
 }
 
+// A freeze that begins while the watched connection is open and nothing is
+// asked: the server's silence is seen all the same, so a player opening it
+// then would know not to wait, and the thaw is told as a return. An idle
+// connection whose server answers is neither.
+TEST_F(PulseSoundDeviceTest, AFreezeOfAnOpenIdleConnectionIsAStallAndItsThawAReturn) {
+    PulseSoundDevice device;
+    int back = 0;
+    device.WatchServer([&back] { ++back; });
+    ASSERT_TRUE(readVolume(device));
+    test::runEventsFor(1200); // a few questions answered at once
+    EXPECT_FALSE(device.ServerStalled());
+    EXPECT_TRUE(device.ServerAnswers());
+    EXPECT_EQ(back, 0);
+
+    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    EXPECT_TRUE(waitUntil([&] { return device.ServerStalled(); }, 2000));
+    EXPECT_FALSE(device.ServerAnswers());
+    EXPECT_EQ(back, 0);
+
+    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+    const auto thawed = Clock::now();
+    EXPECT_TRUE(waitUntil([&] { return back == 1; }, 3000));
+    EXPECT_LT(Clock::now() - thawed, 1000ms);
+    EXPECT_FALSE(device.ServerStalled());
+    EXPECT_TRUE(device.ServerAnswers());
+}
+
 } // namespace
 } // namespace zuvo

@@ -12,7 +12,8 @@
 # freeze (the default): the phases above. restart: the server is killed
 # mid-play and started again; the sound must come back by itself. thaw: a
 # medium played from a start against a frozen server shows its picture
-# while the server is frozen, and gets its sound once the server thaws.
+# while the server is frozen, and gets its sound once the server thaws;
+# the same for a player started during a freeze that began mid-play.
 # SURVIVE_PHASE_MS (default 1500): how long each phase is timed.
 # SURVIVE_LIMIT_MS (default 400): the slowest answer allowed; 0 reports only.
 # SURVIVE_BACK_S (default 5, a loaded machine's bound): how soon the sound
@@ -88,6 +89,36 @@ if [[ $SCENARIO == thaw ]]; then
         failed=1
     fi
     bx_wait 2 shows_green || { echo "FAIL: the picture went with the thaw"; failed=1; }
+
+    # A freeze that begins mid-play, while zuvo's connection to the server
+    # is open and idle; a fresh player (stop, play) during it must not wait
+    # for the server either, and its sound must come through the server
+    # after the thaw, not through another output.
+    bx_wait 3 has_stream || bx_die "no sound stream before the second freeze"
+    last=$(pactl list short sink-inputs | awk 'END { print $1 + 0 }')
+    sleep 0.5
+    kill -STOP "$PULSE_PID"
+    sleep 1
+    ping_start "stop and play, server frozen mid-play"
+    xdotool mousemove --window "$ZUVO_PANEL" 40 267 click 1
+    bx_wait 3 test -z "$(bx_screen_window "$ZUVO_PID")" || bx_die "the video window stayed after stop"
+    bx_zuvo_play
+    bx_wait 5 shows_green || { echo "FAIL: no picture from a player started while the server is frozen"; failed=1; }
+    ping_done
+    thaw
+    thaw_ms=$(date +%s%3N)
+    # A stream of zuvo's own output, newer than the one before the freeze.
+    new_stream() {
+        pactl list sink-inputs 2>/dev/null |
+            awk -v last="$last" '/^Sink Input #/ { n = substr($3, 2) + 0 }
+                /application.name = "Zuvo"/ && n > last { found = 1 } END { exit !found }'
+    }
+    if bx_wait "${SURVIVE_BACK_S:-5}" new_stream; then
+        echo "sound server thawed again: the new player's stream after $(($(date +%s%3N) - thaw_ms)) ms"
+    else
+        echo "FAIL: no stream of the new player within ${SURVIVE_BACK_S:-5} s of the thaw: $(pactl list short sink-inputs)"
+        failed=1
+    fi
     kill -0 "$ZUVO_PID" 2>/dev/null || { echo "FAIL: zuvo ended"; failed=1; }
     exit "$failed"
 fi
