@@ -42,7 +42,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QShortcut>
-#include <QTimer>
 #include <QWindow>
 
 namespace zuvo {

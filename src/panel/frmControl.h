@@ -14,11 +14,8 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QListView;
 class QMenu;
-class QTimer;
-class QUrl;
 
 namespace zuvo {
 
