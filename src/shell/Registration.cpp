@@ -6,9 +6,6 @@
 
 #include <QString>
 
-#include <filesystem>
-#include <system_error>
-
 namespace zuvo {
 
 void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
@@ -26,16 +23,15 @@ void registerAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
     const RegistrationResult result = RegisterListFiles(store, exePath);
     std::string marked;
     const bool shownBefore = fs::readFile(markPath, marked) && marked == exePath;
-    std::error_code ignored;
     if (result.succeeded) {
         if (shownBefore)
-            std::filesystem::remove(markPath, ignored);
+            fs::removeFile(markPath);
         return;
     }
     if (shownBefore)
         return;
     // Where the mark cannot be written the failure is shown at every start.
-    std::filesystem::create_directories(fs::folderOf(markPath), ignored);
+    fs::MakeFolders(fs::folderOf(markPath));
     fs::replaceFile(markPath, exePath);
     box.Show(parent, QString::fromStdString(result.message), QString::fromUtf8(kAppTitle),
              MessageBox::Buttons::Ok);
