@@ -34,7 +34,14 @@ struct Control {
     QRgb back, fore;
 };
 
-// The one-pixel border the panel draws around its client area.
+// The window: its client area at design and its outer size after load, in
+// twips; its back colour (&H00FF8080&); the one-pixel border it draws around
+// its client area.
+inline constexpr int ClientWidth = 2940;
+inline constexpr int ClientHeight = 4215;
+inline constexpr int OuterWidth = 2990;
+inline constexpr int OuterHeight = 4252;
+inline constexpr QRgb BackColour = qRgb(0x80, 0x80, 0xFF);
 inline constexpr int Border = 1;
 
 // Where a control sits in its parent, in pixels.

@@ -48,12 +48,6 @@ namespace zuvo {
 
 namespace {
 
-// Outer size after load, in twips.
-constexpr int kOuterWidth = 2990;
-constexpr int kOuterHeight = 4252;
-
-// &H00BBGGRR& values of the form, as red, green, blue.
-const QColor kBackColour(0x80, 0x80, 0xFF); // &H00FF8080&
 constexpr int kBorder = PanelLayout::Border;
 
 } // namespace
@@ -63,7 +57,8 @@ frmControl::frmControl(AppState& state, PanelServices services)
     setWindowTitle(QStringLiteral("Zuvo"));
     setWindowIcon(appIcon());
     // The client area at design; the load handler gives the outer size.
-    resize(Twips::length(2940) + 2 * kBorder, Twips::length(4215) + 2 * kBorder);
+    resize(Twips::length(PanelLayout::ClientWidth) + 2 * kBorder,
+           Twips::length(PanelLayout::ClientHeight) + 2 * kBorder);
     buildControls();
     buildMenus();
     NamePanelControls(*this);
@@ -318,8 +313,8 @@ void frmControl::Load() {
     CheckAssociation(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
                      fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
     // 5. The outer size: Height, then Width.
-    resize(width(), Twips::length(kOuterHeight));
-    resize(Twips::length(kOuterWidth), height());
+    resize(width(), Twips::length(PanelLayout::OuterHeight));
+    resize(Twips::length(PanelLayout::OuterWidth), height());
     // 6. No title bar; the panel draws its one-pixel border.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // 7. The volume bar from the device.
@@ -606,7 +601,7 @@ void frmControl::paintEvent(QPaintEvent*) {
     const qreal ratio = p.paintEngine()->paintDevice()->devicePixelRatioF();
     if (background.isNull() || background.devicePixelRatio() != ratio)
         background = PanelArt::background(ratio);
-    p.fillRect(rect(), kBackColour);
+    p.fillRect(rect(), QColor(PanelLayout::BackColour));
     p.drawPixmap(kBorder, kBorder, background);
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
