@@ -142,8 +142,11 @@ int main(int argc, char** argv) {
     // The engine of the video window's player: its sound output is opened
     // again when the sound server comes back after a restart or a freeze.
     std::weak_ptr<zuvo::MpvEngine> latestEngine;
-    sound.WatchServer([&latestEngine] {
-        if (auto engine = latestEngine.lock())
+    sound.WatchServer([&latestEngine](zuvo::PulseSoundDevice::Back how) {
+        // After a freeze an open output plays on by itself; opening it again
+        // would hold the picture once more.
+        auto engine = latestEngine.lock();
+        if (engine && (how == zuvo::PulseSoundDevice::Back::Restarted || engine->soundless()))
             engine->reloadAudio();
     });
     zuvo::QtMessageBox messages;

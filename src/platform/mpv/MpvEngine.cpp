@@ -103,6 +103,7 @@ const MpvEngine::Watched MpvEngine::kWatched[] = {
          const char* ao = p.format == MPV_FORMAT_STRING && p.data
                               ? *static_cast<const char* const*>(p.data)
                               : nullptr;
+         e.m_currentAo = ao ? ao : "";
          if (ao && std::strcmp(ao, names::kAoNull) == 0 && e.m_config.audioOutput.empty() &&
              !e.m_soundHeld)
              emit e.soundOutputLost();
@@ -376,6 +377,10 @@ void MpvEngine::reloadAudio() {
     }
     const char* args[] = {names::kAoReload, nullptr};
     mpv_command_async(m_handle, 0, args);
+}
+
+bool MpvEngine::soundless() const {
+    return m_soundHeld || m_currentAo == names::kAoNull;
 }
 
 void MpvEngine::restoreVideo() {

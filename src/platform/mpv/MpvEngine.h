@@ -66,6 +66,9 @@ public:
     // server came back, which mpv does not notice by itself, or once it
     // answers after a start without sound.
     void reloadAudio();
+    // Whether the medium plays without a sound output: started so for a
+    // stalled server, or mpv's output failed and it fell back to none.
+    bool soundless() const;
     // Selects the video track again after the video output was lost.
     void restoreVideo();
     // The X window the "gpu" output draws into. Until one is given, no video
@@ -121,6 +124,7 @@ private:
     bool m_startFailed = false;
     // The core started without sound for a stalled sound server.
     bool m_soundHeld = false;
+    std::string m_currentAo; // mpv's output now; empty while none is open
     int64_t m_videoWindow = 0;
     // Windows to destroy once the core is gone.
     std::vector<std::function<void()>> m_disposals;

@@ -96,7 +96,7 @@ struct PulseSoundDevice::Impl {
     std::optional<uint32_t> toWrite;   // the latest value not yet sent
     std::optional<uint32_t> inFlight;  // the value sent and not yet confirmed
     bool querying = false;             // a question about the sink is on its way
-    std::function<void()> onBack;      // told when the server answers again
+    std::function<void(Back)> onBack;  // told when the server answers again
     bool connectedBefore = false;
     Clock::time_point connectedAt{}; // when the connection now made began
     bool unanswered = false;         // an attempt failed since the last answer
@@ -193,8 +193,10 @@ struct PulseSoundDevice::Impl {
             // Back after a loss, after refused attempts, or after a freeze
             // that held this connection up.
             const bool late = Clock::now() - self->connectedAt > self->timing.stall;
-            if ((self->connectedBefore || self->unanswered || late) && self->onBack)
-                QMetaObject::invokeMethod(&self->answerer, self->onBack, Qt::QueuedConnection);
+            if (self->connectedBefore || self->unanswered)
+                self->tellBack(Back::Restarted);
+            else if (late)
+                self->tellBack(Back::Thawed);
             self->connectedBefore = true;
             self->unanswered = false;
             self->timedOut = false;
@@ -254,10 +256,16 @@ struct PulseSoundDevice::Impl {
         } else {
             const bool late = self->timedOut || Clock::now() - self->beatAt > self->timing.stall;
             self->timedOut = false;
-            if (late && self->onBack)
-                QMetaObject::invokeMethod(&self->answerer, self->onBack, Qt::QueuedConnection);
+            if (late)
+                self->tellBack(Back::Thawed);
         }
         self->step();
+    }
+
+    void tellBack(Back how) {
+        if (onBack)
+            QMetaObject::invokeMethod(
+                &answerer, [back = onBack, how] { back(how); }, Qt::QueuedConnection);
     }
 
     void querySink() {
@@ -349,7 +357,7 @@ void PulseSoundDevice::RequestVolume(VolumeAnswer answer) {
     pa_threaded_mainloop_unlock(d->loop);
 }
 
-void PulseSoundDevice::WatchServer(std::function<void()> back) {
+void PulseSoundDevice::WatchServer(std::function<void(Back)> back) {
     if (!d)
         return;
     pa_threaded_mainloop_lock(d->loop);

@@ -46,13 +46,18 @@ public:
     void SetVolume(uint32_t volume) override;
     // On a connection of its own (PulseVolumeWatch).
     void WatchVolume(VolumeAnswer changed) override;
+    // How the server came to answer again.
+    enum class Back {
+        Restarted, // after a lost connection or refused attempts: outputs must reopen
+        Thawed,    // after a freeze: open outputs carry on by themselves
+    };
     // From now on keeps a connection to the server, and runs `back` on the
     // calling thread (from its event loop) each time the server answers
     // again after it did not: after a restart of the server, and after a
     // freeze that held up a connection or a question for longer than
     // `stall`. While watched, an open connection asks the server something
     // every `beat`, so a freeze is seen while nothing else is asked.
-    void WatchServer(std::function<void()> back);
+    void WatchServer(std::function<void(Back)> back);
     // Whether the server answers now.
     bool ServerAnswers() const;
     // Whether the server is there but answers nothing: a connection or a

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace zuvo {
 namespace {
@@ -49,6 +50,15 @@ bool sinkReaches(const PulseServer& server, uint32_t word, int ms = 5000) {
     }
     return true;
 }
+
+// The returns a watched device tells of, in order.
+using Back = PulseSoundDevice::Back;
+struct Returns {
+    std::vector<Back> seen;
+    explicit Returns(PulseSoundDevice& device) {
+        device.WatchServer([this](Back how) { seen.push_back(how); });
+    }
+};
 
 class PulseSoundDeviceTest : public ::testing::Test {
 protected:
@@ -243,18 +253,18 @@ TEST_F(PulseSoundDeviceTest, AValueSetWhileTheServerIsGoneIsWrittenWhenItComesBa
 // connection, and soon enough for the player to reopen its sound in time.
 TEST_F(PulseSoundDeviceTest, AWatchedServerIsReportedBackAfterEachRestart) {
     PulseSoundDevice device;
-    int back = 0;
-    device.WatchServer([&back] { ++back; });
+    Returns back(device);
     ASSERT_TRUE(readVolume(device)); // connected
-    EXPECT_EQ(back, 0);
+    EXPECT_TRUE(back.seen.empty());
     for (int round = 1; round <= 2; ++round) {
         server.stop();
         std::this_thread::sleep_for(700ms); // a few refused attempts
         ASSERT_TRUE(server.start()) << server.log();
         const auto start = Clock::now();
-        EXPECT_TRUE(waitUntil([&] { return back == round; }, 3000)) << round;
+        EXPECT_TRUE(waitUntil([&] { return back.seen.size() == size_t(round); }, 3000)) << round;
         EXPECT_LT(Clock::now() - start, 1500ms) << round;
     }
+    EXPECT_EQ(back.seen, (std::vector{Back::Restarted, Back::Restarted}));
 }
 
 // A start against a frozen server: the connection waits, the server counts
@@ -264,25 +274,24 @@ TEST_F(PulseSoundDeviceTest, AWatchedServerIsReportedBackAfterEachRestart) {
 TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerIsAStallAndItsThawAReturn) {
     {
         PulseSoundDevice device;
-        int back = 0;
-        device.WatchServer([&back] { ++back; });
+        Returns back(device);
         ASSERT_TRUE(readVolume(device));
         EXPECT_FALSE(device.ServerStalled());
-        EXPECT_EQ(back, 0);
+        EXPECT_TRUE(back.seen.empty());
     }
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     PulseSoundDevice device;
-    int back = 0;
-    device.WatchServer([&back] { ++back; });
+    Returns back(device);
     EXPECT_FALSE(device.ServerStalled()); // not yet: it may just be slow
     EXPECT_TRUE(waitUntil([&] { return device.ServerStalled(); }, 2000));
     EXPECT_FALSE(device.ServerAnswers());
-    EXPECT_EQ(back, 0);
+    EXPECT_TRUE(back.seen.empty());
 
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
     const auto thawed = Clock::now();
-    EXPECT_TRUE(waitUntil([&] { return back == 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !back.seen.empty(); }, 3000));
     EXPECT_LT(Clock::now() - thawed, 1000ms);
+    EXPECT_EQ(back.seen, std::vector{Back::Thawed});
     EXPECT_FALSE(device.ServerStalled());
     EXPECT_TRUE(device.ServerAnswers());
 }
@@ -293,23 +302,23 @@ TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerIsAStallAndItsThawAReturn
 // connection whose server answers is neither.
 TEST_F(PulseSoundDeviceTest, AFreezeOfAnOpenIdleConnectionIsAStallAndItsThawAReturn) {
     PulseSoundDevice device;
-    int back = 0;
-    device.WatchServer([&back] { ++back; });
+    Returns back(device);
     ASSERT_TRUE(readVolume(device));
     test::runEventsFor(1200); // a few questions answered at once
     EXPECT_FALSE(device.ServerStalled());
     EXPECT_TRUE(device.ServerAnswers());
-    EXPECT_EQ(back, 0);
+    EXPECT_TRUE(back.seen.empty());
 
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     EXPECT_TRUE(waitUntil([&] { return device.ServerStalled(); }, 2000));
     EXPECT_FALSE(device.ServerAnswers());
-    EXPECT_EQ(back, 0);
+    EXPECT_TRUE(back.seen.empty());
 
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
     const auto thawed = Clock::now();
-    EXPECT_TRUE(waitUntil([&] { return back == 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !back.seen.empty(); }, 3000));
     EXPECT_LT(Clock::now() - thawed, 1000ms);
+    EXPECT_EQ(back.seen, std::vector{Back::Thawed});
     EXPECT_FALSE(device.ServerStalled());
     EXPECT_TRUE(device.ServerAnswers());
 }

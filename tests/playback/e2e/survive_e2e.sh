@@ -96,7 +96,19 @@ if [[ $SCENARIO == thaw ]]; then
     # after the thaw, not through another output.
     bx_wait 3 has_stream || bx_die "no sound stream before the second freeze"
     last=$(pactl list short sink-inputs | awk 'END { print $1 + 0 }')
+    # A medium that plays through a freeze keeps its stream: its output is
+    # not opened again at the thaw, which would hold its picture once more.
     sleep 0.5
+    kill -STOP "$PULSE_PID"
+    sleep 1.2
+    thaw
+    sleep 1.5
+    streams=$(pactl list short sink-inputs | awk '{ printf "%s ", $1 }')
+    [[ $streams == "$last " ]] || {
+        echo "FAIL: the playing medium's stream was opened again at the thaw: $last, then $streams"
+        failed=1
+    }
+    last=$(pactl list short sink-inputs | awk 'END { print $1 + 0 }')
     kill -STOP "$PULSE_PID"
     sleep 1
     ping_start "stop and play, server frozen mid-play"
