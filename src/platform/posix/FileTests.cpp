@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fcntl.h>
 #include <sched.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace zuvo::fs {
 
@@ -35,6 +40,49 @@ unsigned threadsFor(size_t paths) {
     return static_cast<unsigned>(std::min<size_t>({wanted, usableCores(), kMaxThreads}));
 }
 
+// The tests of one thread. Paths in the same folder as the one before are
+// tested against that folder, opened once, so that the kernel walks only
+// their last component; the answers are fileexists's.
+class FolderCursor {
+public:
+    FolderCursor() = default;
+    FolderCursor(const FolderCursor&) = delete;
+    FolderCursor& operator=(const FolderCursor&) = delete;
+    ~FolderCursor() { close(); }
+
+    bool exists(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        // No folder part, a name ending in "/", or a NUL that would cut the
+        // name short: the plain test says what those are.
+        if (slash == std::string::npos || slash + 1 == path.size() ||
+            std::memchr(path.data(), '\0', path.size()) != nullptr)
+            return fileexists(path);
+        const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+        if (!m_open || folder != m_folder) {
+            close();
+            m_folder.assign(folder);
+            m_fd = ::open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            m_open = true;
+        }
+        if (m_fd < 0)
+            return fileexists(path); // a folder that cannot be opened: each path alone
+        struct stat st;
+        return ::fstatat(m_fd, path.c_str() + slash + 1, &st, 0) == 0 && !S_ISDIR(st.st_mode);
+    }
+
+private:
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_open = false;
+    }
+
+    std::string m_folder;
+    int m_fd = -1;
+    bool m_open = false;
+};
+
 } // namespace
 
 std::vector<unsigned char> fileexistsEach(const std::vector<std::string>& paths) {
@@ -45,13 +93,14 @@ std::vector<unsigned char> fileexistsEach(const std::vector<std::string>& paths)
     constexpr size_t kRun = 256;
     std::atomic<size_t> next{0};
     auto work = [&] {
+        FolderCursor cursor;
         for (;;) {
             const size_t first = next.fetch_add(kRun, std::memory_order_relaxed);
             if (first >= paths.size())
                 return;
             const size_t last = std::min(paths.size(), first + kRun);
             for (size_t i = first; i < last; ++i)
-                exists[i] = fileexists(paths[i]) ? 1 : 0;
+                exists[i] = cursor.exists(paths[i]) ? 1 : 0;
         }
     };
     std::vector<std::thread> pool;

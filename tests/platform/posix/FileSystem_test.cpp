@@ -1,4 +1,5 @@
 #include "platform/posix/FileSystem.h"
+#include "platform/posix/FileTests.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -194,4 +195,51 @@ TEST(MakeFolders, CreatesEveryLevel) {
     EXPECT_TRUE(fs::MakeFolders("rel/one"));
     std::filesystem::current_path(cwd);
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("rel/one")));
+}
+
+// Paths of one folder are tested against that folder opened once; every
+// kind of path must still get fileexists's answer, whatever came before it.
+TEST(FileexistsEach, AnswersAsFileexistsForEveryKindOfPath) {
+    TempDir t;
+    const std::string d = t.path();
+    ::mkdir((d + "/sub").c_str(), 0755);
+    writeBytes(d + "/a.mp3", "a");
+    writeBytes(d + "/sub/b.mp3", "b");
+    ::symlink((d + "/a.mp3").c_str(), (d + "/to-file").c_str());
+    ::symlink((d + "/sub").c_str(), (d + "/to-sub").c_str());
+    ::symlink((d + "/gone").c_str(), (d + "/dangling").c_str());
+    ::mkfifo((d + "/fifo").c_str(), 0644);
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(d);
+    const std::vector<std::string> paths = {
+        d + "/a.mp3",
+        d + "/missing.mp3",
+        d + "/sub",
+        d + "/sub/",
+        d + "/a.mp3/",
+        d + "/sub/b.mp3",
+        d + "/to-file",
+        d + "/to-sub",
+        d + "/to-sub/b.mp3",
+        d + "/dangling",
+        d + "/fifo",
+        d + "/no-folder/a.mp3",
+        d + "/a.mp3/x",
+        d + "/sub/../a.mp3",
+        d + "/sub/..",
+        d + "//a.mp3",
+        "a.mp3",
+        "sub/b.mp3",
+        "/",
+        "",
+        d + std::string("/a.mp3\0x", 8),
+        d + "/a.mp3",
+        d + "/sub/b.mp3",
+        d + "/a.mp3",
+    };
+    const std::vector<unsigned char> got = fs::fileexistsEach(paths);
+    ASSERT_EQ(got.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(got[i] != 0, fs::fileexists(paths[i])) << i << " " << paths[i];
+    std::filesystem::current_path(cwd);
 }
