@@ -29,6 +29,8 @@
 #   bx_share_for_user       lets that user reach the sound server, the media
 #                           and a home of its own ($BX_T/home-nobody)
 #   bx_cpu_ticks PID        user + system time in clock ticks
+#   bx_run_ns PID           time on a CPU of all its threads, in ns (finer
+#                           than the ticks for the X server's small share)
 #   bx_rss_kb PID / bx_pss_kb PID
 #   bx_median               median of numbers, one a line
 #   bx_ratio A B            A / B with two decimals
@@ -265,6 +267,13 @@ bx_zuvo_quit() {
 }
 
 bx_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+bx_run_ns() {
+    local t s=0
+    for t in /proc/"$1"/task/*/schedstat; do
+        s=$((s + $(cut -d' ' -f1 "$t" 2>/dev/null || echo 0)))
+    done
+    echo "$s"
+}
 bx_rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
 bx_pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null; }
 

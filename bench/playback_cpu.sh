@@ -37,8 +37,9 @@
 # the script asks only the sound server whether it still does, so that the X
 # server's time is the players' own. The figure of Zuvo
 # at the press of play (its start and idle panel) is printed apart, and the
-# X server's CPU time in each run, since both players hand their frames to
-# it.
+# X server's CPU time in each run (from its threads' schedstat, in ns: it is
+# a tenth of a second, too little for clock ticks), since both players hand
+# their frames to it.
 # Other load on the machine shows in the figures: the runs are interleaved
 # so that both players see the same.
 # Goals: zuvo at most 1x mpv; the X server's time for zuvo at most 1.1x its
@@ -63,6 +64,7 @@ SCREEN_SIZE=""
 
 sounding() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
 uses_gl() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null; }
+ns_secs() { awk -v t="$1" 'BEGIN { printf "%.3f", t / 1e9 }'; }
 secs() { awk -v t="$1" -v hz="$BX_HZ" 'BEGIN { printf "%.2f", t / hz }'; }
 
 # zuvo_run: RESULT is "total_s at_play_s xserver_s gl_loaded wall_s video",
@@ -71,7 +73,7 @@ secs() { awk -v t="$1" -v hz="$BX_HZ" 'BEGIN { printf "%.2f", t / hz }'; }
 zuvo_run() {
     local x0 x1 idle total gl=no t0 t1 video wall
     cp "$M/clip720.mp4" "$M/cpu.mp4"
-    x0=$(bx_cpu_ticks "$XVFB_PID")
+    x0=$(bx_run_ns "$XVFB_PID")
     bx_zuvo_start "zuvo-cpu" "$M/cpu.mp4"
     idle=$(bx_cpu_ticks "$ZUVO_PID")
     t0=$(date +%s%N)
@@ -106,11 +108,11 @@ zuvo_run() {
     done
     total=$(bx_cpu_ticks "$ZUVO_PID")
     t1=$(date +%s%N)
-    x1=$(bx_cpu_ticks "$XVFB_PID")
+    x1=$(bx_run_ns "$XVFB_PID")
     bx_zuvo_quit
     rm -f "$M/cpu-gone.mp4"
     wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')
-    RESULT="$(secs "$total") $(secs "$idle") $(secs $((x1 - x0))) $gl $wall $video"
+    RESULT="$(secs "$total") $(secs "$idle") $(ns_secs $((x1 - x0))) $gl $wall $video"
 }
 
 # mpv_run VIDEO: RESULT is "total_s xserver_s"; VIDEO is how zuvo drew.
@@ -121,11 +123,11 @@ mpv_run() {
     else
         MPV_VO=("${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" --no-keepaspect)
     fi
-    x0=$(bx_cpu_ticks "$XVFB_PID")
+    x0=$(bx_run_ns "$XVFB_PID")
     /usr/bin/time -f "%U %S" -o "$BX_T/time.txt" \
         mpv --no-config --really-quiet "${MPV_VO[@]}" "$M/clip720.mp4" >"$BX_T/mpv.log" 2>&1
-    x1=$(bx_cpu_ticks "$XVFB_PID")
-    RESULT="$(awk '{ printf "%.2f", $1 + $2 }' "$BX_T/time.txt") $(secs $((x1 - x0)))"
+    x1=$(bx_run_ns "$XVFB_PID")
+    RESULT="$(awk '{ printf "%.2f", $1 + $2 }' "$BX_T/time.txt") $(ns_secs $((x1 - x0)))"
 }
 
 echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per player   $(nproc) CPUs"
