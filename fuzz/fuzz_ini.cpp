@@ -67,34 +67,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = in.ConsumeRemainingBytesAsString();
 
     zuvo::IniFile ini;
-    ini.SetText(text);
-    if (ini.Text() != text)
+    ini.setText(text);
+    if (ini.text() != text)
         std::abort();
-    const std::string otherBefore = ini.Get(otherSection, otherKey, "\x01missing");
+    const std::string otherBefore = ini.get(otherSection, otherKey, "\x01missing");
 
     // What no line can carry is refused, and the text stays.
     // (A key line beginning with "[" could read as a section header.)
     const bool storable = !holdsAny(value, "\r\n\0", 3) && !holdsAny(key, "\r\n\0=", 4) &&
                           !holdsAny(section, "\r\n\0]", 4) && trimmedLower(key)[0] != '[';
-    const bool written = ini.Set(section, key, value);
+    const bool written = ini.set(section, key, value);
     if (!storable && written)
         std::abort();
     if (!written) {
-        if (ini.Text() != text)
+        if (ini.text() != text)
             std::abort();
         return 0;
     }
-    if (ini.Get(section, key, "\x01missing") != value)
+    if (ini.get(section, key, "\x01missing") != value)
         std::abort();
     // Every other key keeps its value.
     const bool sameKey = trimmedLower(section) == trimmedLower(otherSection) &&
                          trimmedLower(key) == trimmedLower(otherKey);
-    if (!sameKey && ini.Get(otherSection, otherKey, "\x01missing") != otherBefore)
+    if (!sameKey && ini.get(otherSection, otherKey, "\x01missing") != otherBefore)
         std::abort();
 
     // The lines it did not own stay: one line replaced, or one inserted, or
     // a section of two lines appended.
-    const std::vector<std::string> oldLines = lines(text), newLines = lines(ini.Text());
+    const std::vector<std::string> oldLines = lines(text), newLines = lines(ini.text());
     size_t differ = 0;
     if (newLines.size() == oldLines.size()) {
         for (size_t i = 0; i < oldLines.size(); ++i)
@@ -116,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     // Writing the same value again changes nothing.
-    const std::string once = ini.Text();
-    ini.Set(section, key, value);
-    if (ini.Text() != once)
+    const std::string once = ini.text();
+    ini.set(section, key, value);
+    if (ini.text() != once)
         std::abort();
     return 0;
 }

@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         state.Files().Add(entry, -1);
         start = bar + 1;
     }
-    const std::string out = zuvo::FormatList(state);
+    const std::string out = zuvo::formatList(state);
     size_t lines = 0;
     for (size_t pos = 0; pos < out.size();) {
         const size_t crlf = out.find("\r\n", pos);

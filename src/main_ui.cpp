@@ -58,16 +58,16 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 int main(int argc, char** argv) {
     zuvo::SetMallocPolicy();
     const zuvo::CommandLine line =
-        zuvo::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        zuvo::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
     case zuvo::CommandLine::Action::Help:
-        std::fputs(zuvo::HelpText().c_str(), stdout);
+        std::fputs(zuvo::helpText().c_str(), stdout);
         return 0;
     case zuvo::CommandLine::Action::Version:
-        std::fputs(zuvo::VersionText().c_str(), stdout);
+        std::fputs(zuvo::versionText().c_str(), stdout);
         return 0;
     case zuvo::CommandLine::Action::Usage:
-        std::fputs(zuvo::UsageError(line).c_str(), stderr);
+        std::fputs(zuvo::usageError(line).c_str(), stderr);
         return 2;
     case zuvo::CommandLine::Action::Run:
         break;
@@ -75,14 +75,14 @@ int main(int argc, char** argv) {
 
     // One Zuvo per settings file: a later start hands its entries to the one
     // that runs, and ends.
-    const zuvo::AppPaths paths = zuvo::AppPaths::Detect();
+    const zuvo::AppPaths paths = zuvo::AppPaths::detect();
     const std::string instanceSocket =
-        zuvo::InstanceSocketPath(paths.iniPath, std::getenv("XDG_RUNTIME_DIR"));
+        zuvo::instanceSocketPath(paths.iniPath, std::getenv("XDG_RUNTIME_DIR"));
     if (!instanceSocket.empty()) {
         std::error_code noFolder;
         const std::string folder = std::filesystem::current_path(noFolder).string();
         zuvo::Handover handover{line.enqueue, folder, line.entries};
-        switch (zuvo::InstanceLink::ClaimOrHandOver(instanceSocket, zuvo::EncodeHandover(handover),
+        switch (zuvo::InstanceLink::ClaimOrHandOver(instanceSocket, zuvo::encodeHandover(handover),
                                                     5000)) {
         case zuvo::InstanceLink::Claim::HandedOver:
             return 0;
@@ -114,10 +114,10 @@ int main(int argc, char** argv) {
     // arguments are taken after, as before.
     zuvo::AppState state(paths);
     const bool listStart =
-        line.entries.empty() || (!line.enqueue && zuvo::IsListFileArgument(line.entries.front()));
+        line.entries.empty() || (!line.enqueue && zuvo::isListFileArgument(line.entries.front()));
     std::thread listReader;
     if (listStart)
-        listReader = std::thread([&state, &line] { zuvo::MainWithOptions(state, line, nullptr); });
+        listReader = std::thread([&state, &line] { zuvo::mainWithOptions(state, line, nullptr); });
 
     // Qt gets only the program's name, so that it takes none of Zuvo's
     // arguments for its own options; it is configured from its environment.
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     });
     zuvo::InstanceServer instance([&](const zuvo::Handover& handover) {
         if (panel)
-            panel->TakeHandover(handover.Resolved(), handover.enqueue);
+            panel->TakeHandover(handover.resolved(), handover.enqueue);
     });
     instance.Serve(instanceFd);
     const auto showPanel = [&] {
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         listReader.join();
         showPanel();
     } else {
-        zuvo::MainWithOptions(state, line, showPanel);
+        zuvo::mainWithOptions(state, line, showPanel);
     }
 
     // Every way out takes the orderly exit.

@@ -22,7 +22,7 @@ std::string xdgFolder(const std::function<const char*(const char*)>& getenv, con
 
 } // namespace
 
-AppPaths AppPaths::Resolve(const std::string& exePath,
+AppPaths AppPaths::resolve(const std::string& exePath,
                            const std::function<const char*(const char*)>& getenv) {
     AppPaths p;
     p.exePath = exePath;
@@ -38,7 +38,7 @@ AppPaths AppPaths::Resolve(const std::string& exePath,
     return p;
 }
 
-std::string AppPaths::CurrentExecutable() {
+std::string AppPaths::currentExecutable() {
     std::vector<char> buf(4096);
     for (;;) {
         ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
@@ -50,8 +50,8 @@ std::string AppPaths::CurrentExecutable() {
     }
 }
 
-AppPaths AppPaths::Detect() {
-    return Resolve(CurrentExecutable(), [](const char* name) { return std::getenv(name); });
+AppPaths AppPaths::detect() {
+    return resolve(currentExecutable(), [](const char* name) { return std::getenv(name); });
 }
 
 } // namespace zuvo

@@ -19,12 +19,12 @@ struct AppPaths {
 
     // Paths for an executable at exePath; getenv answers environment
     // variables.
-    static AppPaths Resolve(const std::string& exePath,
+    static AppPaths resolve(const std::string& exePath,
                             const std::function<const char*(const char*)>& getenv);
     // Paths of the running process.
-    static AppPaths Detect();
+    static AppPaths detect();
     // The running executable's absolute path (/proc/self/exe).
-    static std::string CurrentExecutable();
+    static std::string currentExecutable();
 };
 
 } // namespace zuvo

@@ -16,7 +16,7 @@ constexpr const char* kUsage = "Usage: zuvo [--enqueue] [--] [FILE|URL|LIST.zvl]
 
 } // namespace
 
-std::string ResolveArgument(const std::string& arg) {
+std::string resolveArgument(const std::string& arg) {
     if (std::optional<std::string> path = FileUriToPath(arg))
         return *path;
     if (IsUrl(arg) || HasFileScheme(arg))
@@ -24,7 +24,7 @@ std::string ResolveArgument(const std::string& arg) {
     return fs::GetAbsolutePathName(arg);
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool options = true;
     for (const std::string& arg : args) {
@@ -47,12 +47,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         // An empty argument names nothing; it would only become the current folder.
         if (!arg.empty())
-            line.entries.push_back(ResolveArgument(arg));
+            line.entries.push_back(resolveArgument(arg));
     }
     return line;
 }
 
-std::string HelpText() {
+std::string helpText() {
     return std::string(kUsage) +
            "Play media files in the order of a playlist. Without arguments the last list is\n"
            "restored; a first argument ending in .zvl loads that list file.\n"
@@ -66,11 +66,11 @@ std::string HelpText() {
            "file: URIs are taken as local paths; other URLs go into the list as they stand.\n";
 }
 
-std::string VersionText() {
+std::string versionText() {
     return std::string("zuvo ") + kVersion + "\n";
 }
 
-std::string UsageError(const CommandLine& line) {
+std::string usageError(const CommandLine& line) {
     return "zuvo: unknown option '" + line.badOption + "'\n" + kUsage +
            "Try 'zuvo --help' for more information.\n";
 }

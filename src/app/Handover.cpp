@@ -53,7 +53,7 @@ uint64_t fnv1a(const std::string& text) {
 
 } // namespace
 
-std::vector<std::string> Handover::Resolved() const {
+std::vector<std::string> Handover::resolved() const {
     std::vector<std::string> out;
     for (const std::string& entry : entries) {
         const bool relative = !entry.empty() && entry[0] != '/' &&
@@ -63,7 +63,7 @@ std::vector<std::string> Handover::Resolved() const {
     return out;
 }
 
-std::string EncodeHandover(const Handover& handover) {
+std::string encodeHandover(const Handover& handover) {
     std::string out(kTag);
     out += handover.enqueue ? '\1' : '\0';
     putText(out, handover.folder);
@@ -73,7 +73,7 @@ std::string EncodeHandover(const Handover& handover) {
     return out;
 }
 
-std::optional<Handover> DecodeHandover(const std::string& bytes) {
+std::optional<Handover> decodeHandover(const std::string& bytes) {
     const size_t tag = sizeof kTag - 1;
     if (bytes.size() < tag + 1 || bytes.compare(0, tag, kTag) != 0)
         return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<Handover> DecodeHandover(const std::string& bytes) {
     return h;
 }
 
-std::string InstanceSocketPath(const std::string& iniPath, const char* runtimeDir) {
+std::string instanceSocketPath(const std::string& iniPath, const char* runtimeDir) {
     if (!runtimeDir || runtimeDir[0] != '/')
         return {};
     char name[32];

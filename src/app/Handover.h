@@ -16,16 +16,16 @@ struct Handover {
 
     // The entries as paths of the receiver: one still relative (not
     // beginning with "/", and no URL) is taken against the sender's folder.
-    std::vector<std::string> Resolved() const;
+    std::vector<std::string> resolved() const;
 
     bool operator==(const Handover&) const = default;
 };
 
 // The message on the instance socket: a tag, then each field with its
 // length, so any bytes of a path (line breaks included) travel unchanged.
-std::string EncodeHandover(const Handover& handover);
+std::string encodeHandover(const Handover& handover);
 // Nothing when the bytes are not one whole message.
-std::optional<Handover> DecodeHandover(const std::string& bytes);
+std::optional<Handover> decodeHandover(const std::string& bytes);
 // The one byte the running instance answers once it has taken a message.
 inline constexpr char kHandoverTaken = '\x06';
 
@@ -33,6 +33,6 @@ inline constexpr char kHandoverTaken = '\x06';
 // runtime folder ($XDG_RUNTIME_DIR), named after the settings path, so a
 // portable copy and the installed one (different settings) stay apart.
 // Empty when there is no runtime folder.
-std::string InstanceSocketPath(const std::string& iniPath, const char* runtimeDir);
+std::string instanceSocketPath(const std::string& iniPath, const char* runtimeDir);
 
 } // namespace zuvo

@@ -67,14 +67,14 @@ std::string storedValue(std::string_view value) {
 
 } // namespace
 
-bool IniFile::Load(const std::string& path) {
+bool IniFile::load(const std::string& path) {
     std::string data;
     bool ok = fs::readFile(path, data);
-    SetText(ok ? data : std::string());
+    setText(ok ? data : std::string());
     return ok;
 }
 
-void IniFile::SetText(std::string_view text) {
+void IniFile::setText(std::string_view text) {
     m_lines.clear();
     size_t pos = 0;
     while (pos < text.size()) {
@@ -98,7 +98,7 @@ void IniFile::SetText(std::string_view text) {
     }
 }
 
-std::string IniFile::Text() const {
+std::string IniFile::text() const {
     std::string out;
     size_t size = 0;
     for (const Line& l : m_lines)
@@ -111,8 +111,8 @@ std::string IniFile::Text() const {
     return out;
 }
 
-bool IniFile::Save(const std::string& path) const {
-    return fs::replaceFile(path, Text());
+bool IniFile::save(const std::string& path) const {
+    return fs::replaceFile(path, text());
 }
 
 size_t IniFile::findSection(std::string_view section) const {
@@ -140,7 +140,7 @@ size_t IniFile::findKey(size_t header, std::string_view key, size_t& end) const 
     return found;
 }
 
-std::string IniFile::Get(std::string_view section, std::string_view key,
+std::string IniFile::get(std::string_view section, std::string_view key,
                          std::string_view fallback) const {
     size_t header = findSection(section);
     if (header == std::string::npos)
@@ -157,7 +157,7 @@ std::string IniFile::Get(std::string_view section, std::string_view key,
     return std::string(value);
 }
 
-bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
         return false;
     if (key.find_first_of(std::string_view("\r\n\0=", 4)) != std::string_view::npos ||

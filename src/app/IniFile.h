@@ -16,22 +16,22 @@ namespace zuvo {
 class IniFile {
 public:
     // Loads a file; a missing or unreadable file gives an empty text.
-    bool Load(const std::string& path);
-    void SetText(std::string_view text);
-    std::string Text() const;
+    bool load(const std::string& path);
+    void setText(std::string_view text);
+    std::string text() const;
     // Writes the text to path, replacing the old file only once the new one
     // is complete. False on failure.
-    bool Save(const std::string& path) const;
+    bool save(const std::string& path) const;
 
     // The value of key in section, or fallback when either is missing.
-    std::string Get(std::string_view section, std::string_view key,
+    std::string get(std::string_view section, std::string_view key,
                     std::string_view fallback) const;
-    // Sets key in section to value, so that Get gives it back exactly (in
+    // Sets key in section to value, so that get gives it back exactly (in
     // double quotes where it has blanks at either end or is itself quoted).
     // What cannot be stored is refused (false, nothing changed): a value
     // holding CR, LF or NUL, a key holding those or "=" or beginning with
     // "[", a section name holding those or "]".
-    bool Set(std::string_view section, std::string_view key, std::string_view value);
+    bool set(std::string_view section, std::string_view key, std::string_view value);
 
 private:
     struct Line {

@@ -41,7 +41,7 @@ void addExisting(colFiles& files, std::vector<std::string>& lines) {
 
 } // namespace
 
-std::string FormatList(const AppState& state) {
+std::string formatList(const AppState& state) {
     std::string out;
     const colFiles* filesIfAny = state.FilesIfAny();
     if (!filesIfAny)
@@ -61,10 +61,10 @@ std::string FormatList(const AppState& state) {
 }
 
 void SaveList(AppState& state, std::string& name) {
-    TrySaveList(state, name, nullptr);
+    trySaveList(state, name, nullptr);
 }
 
-bool TrySaveList(AppState& state, std::string& name, int* error) {
+bool trySaveList(AppState& state, std::string& name, int* error) {
     auto fail = [error](int code) {
         if (error)
             *error = code != 0 ? code : EIO;
@@ -84,14 +84,14 @@ bool TrySaveList(AppState& state, std::string& name, int* error) {
     if (fs::fileexists(path) && fs::isReadOnly(path))
         return fail(EACCES);
     errno = 0;
-    if (!fs::replaceFile(path, FormatList(state)))
+    if (!fs::replaceFile(path, formatList(state)))
         return fail(errno);
     if (error)
         *error = 0;
     return true;
 }
 
-bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
+bool readListLines(const std::string& path, std::vector<std::string>& lines) {
     lines.clear();
     const int fd = fs::openRegularFile(path);
     if (fd < 0)
@@ -170,7 +170,7 @@ void LoadList(AppState& state, std::string& name) {
     files.Clear();
 
     std::vector<std::string> lines;
-    ReadListLines(path, lines);
+    readListLines(path, lines);
     addExisting(files, lines);
 }
 

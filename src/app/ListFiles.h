@@ -17,7 +17,7 @@ void SaveList(AppState& state, std::string& name);
 // SaveList for a save the user asked for: the same steps, and true only when
 // the file was written. On failure error (when given) takes the errno value
 // of the step that failed.
-bool TrySaveList(AppState& state, std::string& name, int* error = nullptr);
+bool trySaveList(AppState& state, std::string& name, int* error = nullptr);
 // Replaces the playlist by the entries of the list file name in sListFolder
 // whose files exist, if that list file exists. An empty name becomes
 // "default.zvl" in the caller's variable.
@@ -26,9 +26,9 @@ void LoadList(AppState& state, std::string& name);
 // lone CR; empty lines, and lines longer than PATH_MAX (which no path can
 // be), are passed over without being kept. False when path is no regular
 // file or cannot be opened or read to its end (the lines read so far stay).
-bool ReadListLines(const std::string& path, std::vector<std::string>& lines);
+bool readListLines(const std::string& path, std::vector<std::string>& lines);
 
 // The bytes SaveList writes for the playlist.
-std::string FormatList(const AppState& state);
+std::string formatList(const AppState& state);
 
 } // namespace zuvo

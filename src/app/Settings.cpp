@@ -30,8 +30,8 @@ bool sameWord(const std::string& a, const char* b) {
 std::string GetIniString(const std::string& section, const std::string& key,
                          const std::string& file) {
     IniFile ini;
-    ini.Load(file);
-    std::string value = ini.Get(section, key, "0");
+    ini.load(file);
+    std::string value = ini.get(section, key, "0");
     size_t nul = value.find('\0');
     if (nul != std::string::npos)
         value.resize(nul);
@@ -44,7 +44,7 @@ std::string ReadIniValue(const AppState& state, const std::string& key) {
     return GetIniString(kSection, key, state.Paths().iniPath);
 }
 
-bool IniFlag(const std::string& textIn) {
+bool iniFlag(const std::string& textIn) {
     std::string text = textIn;
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.pop_back();
@@ -62,18 +62,18 @@ bool IniFlag(const std::string& textIn) {
     return number != 0.0;
 }
 
-const char* IniFlagText(bool value) {
+const char* iniFlagText(bool value) {
     return value ? "True" : "False";
 }
 
-Options ReadOptions(const AppState& state) {
+Options readOptions(const AppState& state) {
     IniFile ini;
-    ini.Load(state.Paths().iniPath);
+    ini.load(state.Paths().iniPath);
     auto flag = [&ini](const char* key) {
-        std::string v = ini.Get(kSection, key, "0");
+        std::string v = ini.get(kSection, key, "0");
         if (v.size() > kValueLimit)
             v.resize(kValueLimit);
-        return IniFlag(v);
+        return iniFlag(v);
     };
     Options o;
     for (const OptionEntry& option : kOptionTable)
@@ -87,22 +87,22 @@ void SaveSettings(AppState& state, const Options& options) {
 
     const std::string& path = state.Paths().iniPath;
     IniFile ini;
-    ini.Load(path);
+    ini.load(path);
     // Each write stands alone: one that cannot be made leaves its old line.
     // A new file holds the keys in the order written: the two list keys
     // stand between the options, after Mute.
     for (const OptionEntry& option : kOptionTable) {
-        ini.Set(kSection, option.key, IniFlagText(options.*option.field));
+        ini.set(kSection, option.key, iniFlagText(options.*option.field));
         if (option.field == &Options::Mute) {
-            ini.Set(kSection, "ListFolder", state.sListFolder);
-            ini.Set(kSection, "LastList", state.sLastList);
+            ini.set(kSection, "ListFolder", state.sListFolder);
+            ini.set(kSection, "LastList", state.sLastList);
         }
     }
 
     const std::string folder = fs::folderOf(path);
     if (!folder.empty() && !fs::folderexists(folder))
         fs::MakeFolders(folder);
-    ini.Save(path);
+    ini.save(path);
 }
 
 } // namespace zuvo

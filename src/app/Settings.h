@@ -18,11 +18,11 @@ std::string GetIniString(const std::string& section, const std::string& key,
 std::string ReadIniValue(const AppState& state, const std::string& key);
 // A flag's text as a truth value: "True"/"False" in any letter case, or a
 // number (0 false, any other true). Any other text reads as false.
-bool IniFlag(const std::string& text);
+bool iniFlag(const std::string& text);
 // The text a flag is written as.
-const char* IniFlagText(bool value);
+const char* iniFlagText(bool value);
 // The six options, read in the order the control panel reads them.
-Options ReadOptions(const AppState& state);
+Options readOptions(const AppState& state);
 // Writes the eight keys in their fixed order. An empty sListFolder becomes
 // the application's folder first.
 void SaveSettings(AppState& state, const Options& options);

@@ -7,7 +7,7 @@
 
 namespace zuvo {
 
-bool IsListFileArgument(const std::string& arg) {
+bool isListFileArgument(const std::string& arg) {
     if (arg.size() < 3)
         return false;
     std::string tail = arg.substr(arg.size() - 3);
@@ -28,7 +28,7 @@ void Main(AppState& state, const std::vector<std::string>& args,
         if (state.sLastList == "0")
             state.sLastList.clear();
         LoadList(state, state.sLastList);
-    } else if (IsListFileArgument(args.front())) {
+    } else if (isListFileArgument(args.front())) {
         const std::string path = fs::GetAbsolutePathName(args.front());
         state.sListFolder = fs::folderOf(path);
         // A list in the root folder: its folder is the root itself.
@@ -44,7 +44,7 @@ void Main(AppState& state, const std::vector<std::string>& args,
         showPanel();
 }
 
-void MainWithOptions(AppState& state, const CommandLine& line,
+void mainWithOptions(AppState& state, const CommandLine& line,
                      const std::function<void()>& showPanel) {
     if (!line.enqueue || line.entries.empty()) {
         Main(state, line.entries, showPanel);
@@ -56,7 +56,7 @@ void MainWithOptions(AppState& state, const CommandLine& line,
         showPanel();
 }
 
-void SaveListAndSettings(AppState& state, const Options& options) {
+void saveListAndSettings(AppState& state, const Options& options) {
     SaveList(state, state.sLastList);
     SaveSettings(state, options);
 }

@@ -13,7 +13,7 @@ class AppState;
 
 // A list file, as the command line tells one: its last three letters are
 // "ZVL" in any case.
-bool IsListFileArgument(const std::string& arg);
+bool isListFileArgument(const std::string& arg);
 
 // Start-up: settles the list folder, then restores the last list (no
 // arguments), loads a list file named first (its last three letters are
@@ -23,7 +23,7 @@ void Main(AppState& state, const std::vector<std::string>& args,
           const std::function<void()>& showPanel);
 // Main for a parsed command line (options taken out). With --enqueue (and no running instance to
 // take the entries) the last list is restored and the entries are appended.
-void MainWithOptions(AppState& state, const CommandLine& line,
+void mainWithOptions(AppState& state, const CommandLine& line,
                      const std::function<void()>& showPanel);
 
 // What QuitApp needs from the windows.
@@ -34,7 +34,7 @@ struct QuitHooks {
 };
 
 // QuitApp's two saves: the list under the current name, then the settings.
-void SaveListAndSettings(AppState& state, const Options& options);
+void saveListAndSettings(AppState& state, const Options& options);
 
 // The one orderly exit, in fixed order: undo the video window's filter,
 // save the list, write the settings, release the playlist, end the process.

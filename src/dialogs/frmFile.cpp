@@ -121,7 +121,7 @@ void frmFile::cmdOK_Click() {
         m_state.sListFolder = m_state.sNewFolder;
     std::string name = text.toStdString();
     int error = 0;
-    if (!TrySaveList(m_state, name, &error)) {
+    if (!trySaveList(m_state, name, &error)) {
         // Nothing was saved: the folder and the current list stay as they were.
         const QString path = QString::fromStdString(m_state.sListFolder + "/" + name);
         m_state.sListFolder = oldFolder;

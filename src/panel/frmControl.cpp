@@ -306,7 +306,7 @@ void frmControl::Load() {
     for (QMenu* menu : {m_mnpopup, m_mnpopupHelp, m_mnPopupCustom})
         menu->menuAction()->setVisible(false);
     // 3. The check marks, all before the video window is first touched.
-    const Options o = ReadOptions(m_state);
+    const Options o = readOptions(m_state);
     for (size_t i = 0; i < kOptionTable.size(); ++i)
         m_optionItems[i]->setChecked(o.*kOptionTable[i].field);
     // 4. Register the list files again unless they open with this program.
@@ -439,7 +439,7 @@ void frmControl::TakeHandover(const std::vector<std::string>& entries, bool enqu
         Raise();
         return;
     }
-    if (!enqueue && IsListFileArgument(entries.front())) {
+    if (!enqueue && isListFileArgument(entries.front())) {
         m_state.sListFolder = fs::folderOf(entries.front());
         std::string name = fs::nameOf(entries.front());
         LoadList(m_state, name);
@@ -559,7 +559,7 @@ void frmControl::QuitApp() {
 
 void frmControl::CommitData() {
     if (!m_quitting)
-        SaveListAndSettings(m_state, CheckedOptions());
+        saveListAndSettings(m_state, CheckedOptions());
 }
 
 void frmControl::closeEvent(QCloseEvent* event) {

@@ -45,13 +45,13 @@ TEST(CommandLine, OptionsAndEntries) {
         for (const auto& a : c.args)
             trace += "[" + a + "]";
         SCOPED_TRACE(trace);
-        CommandLine line = ParseCommandLine(c.args);
+        CommandLine line = parseCommandLine(c.args);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.enqueue, c.enqueue);
         EXPECT_EQ(line.entries, c.entries);
     }
-    EXPECT_EQ(ParseCommandLine({"a", "-x"}).badOption, "-x");
-    EXPECT_NE(UsageError(ParseCommandLine({"-x"})).find("'-x'"), std::string::npos);
+    EXPECT_EQ(parseCommandLine({"a", "-x"}).badOption, "-x");
+    EXPECT_NE(usageError(parseCommandLine({"-x"})).find("'-x'"), std::string::npos);
 }
 
 TEST(CommandLine, FileUrisAreDecodedExactlyAndOtherUrlsKept) {
@@ -88,13 +88,13 @@ TEST(CommandLine, FileUrisAreDecodedExactlyAndOtherUrlsKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
-        EXPECT_EQ(ResolveArgument(c.arg), c.resolved);
+        EXPECT_EQ(resolveArgument(c.arg), c.resolved);
     }
 }
 
 TEST(CommandLine, HelpAndVersionTexts) {
-    EXPECT_EQ(VersionText().rfind("zuvo ", 0), 0u);
-    EXPECT_NE(VersionText().find('.'), std::string::npos);
+    EXPECT_EQ(versionText().rfind("zuvo ", 0), 0u);
+    EXPECT_NE(versionText().find('.'), std::string::npos);
     for (const char* option : {"--enqueue", "--help", "--version", "--"})
-        EXPECT_NE(HelpText().find(option), std::string::npos) << option;
+        EXPECT_NE(helpText().find(option), std::string::npos) << option;
 }

@@ -9,7 +9,7 @@
 
 using zuvo::GetIniString;
 using zuvo::IniFile;
-using zuvo::IniFlag;
+using zuvo::iniFlag;
 using zuvo::test::readBytes;
 using zuvo::test::TempDir;
 using zuvo::test::writeBytes;
@@ -18,7 +18,7 @@ namespace {
 
 IniFile fromText(const std::string& text) {
     IniFile ini;
-    ini.SetText(text);
+    ini.setText(text);
     return ini;
 }
 
@@ -63,7 +63,7 @@ TEST(IniFile, ReadsWithProfileSemantics) {
         {"Zuvo", "missing", "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ini.Get(c.section, c.key, "0"), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(ini.get(c.section, c.key, "0"), c.expected) << c.section << "/" << c.key;
 }
 
 TEST(IniFile, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
@@ -76,12 +76,12 @@ TEST(IniFile, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
                              "[Other]\r\n"
                              "Mute=other";
     IniFile ini = fromText(text);
-    EXPECT_EQ(ini.Text(), text) << "an untouched text comes back byte for byte";
+    EXPECT_EQ(ini.text(), text) << "an untouched text comes back byte for byte";
 
-    ASSERT_TRUE(ini.Set("zuvo", "MUTE", "False"));
-    ASSERT_TRUE(ini.Set("Zuvo", "Caption", "True"));
-    ASSERT_TRUE(ini.Set("Third", "K", "v"));
-    EXPECT_EQ(ini.Text(), "; my notes\r\n"
+    ASSERT_TRUE(ini.set("zuvo", "MUTE", "False"));
+    ASSERT_TRUE(ini.set("Zuvo", "Caption", "True"));
+    ASSERT_TRUE(ini.set("Third", "K", "v"));
+    EXPECT_EQ(ini.text(), "; my notes\r\n"
                           "[Zuvo]\r\n"
                           "Mute=False\r\n"
                           "# unknown=kept\n"
@@ -96,17 +96,17 @@ TEST(IniFile, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
 
 TEST(IniFile, WritesOnlyTheFirstOfDuplicates) {
     IniFile ini = fromText("[Zuvo]\r\nA=1\r\nA=2\r\n[Zuvo]\r\nA=3\r\n");
-    ASSERT_TRUE(ini.Set("Zuvo", "A", "x"));
-    EXPECT_EQ(ini.Text(), "[Zuvo]\r\nA=x\r\nA=2\r\n[Zuvo]\r\nA=3\r\n");
-    EXPECT_EQ(ini.Get("Zuvo", "A", "0"), "x");
+    ASSERT_TRUE(ini.set("Zuvo", "A", "x"));
+    EXPECT_EQ(ini.text(), "[Zuvo]\r\nA=x\r\nA=2\r\n[Zuvo]\r\nA=3\r\n");
+    EXPECT_EQ(ini.get("Zuvo", "A", "0"), "x");
 }
 
 TEST(IniFile, RefusesValuesThatWouldBreakLines) {
     IniFile ini = fromText("[Zuvo]\r\nListFolder=/old\r\n");
-    EXPECT_FALSE(ini.Set("Zuvo", "ListFolder", "/evil\r\nMute=True"));
-    EXPECT_FALSE(ini.Set("Zuvo", "ListFolder", "/evil\nx"));
-    EXPECT_FALSE(ini.Set("Zuvo", "ListFolder", std::string("/nul\0x", 6)));
-    EXPECT_EQ(ini.Text(), "[Zuvo]\r\nListFolder=/old\r\n");
+    EXPECT_FALSE(ini.set("Zuvo", "ListFolder", "/evil\r\nMute=True"));
+    EXPECT_FALSE(ini.set("Zuvo", "ListFolder", "/evil\nx"));
+    EXPECT_FALSE(ini.set("Zuvo", "ListFolder", std::string("/nul\0x", 6)));
+    EXPECT_EQ(ini.text(), "[Zuvo]\r\nListFolder=/old\r\n");
 }
 
 // Whatever is written reads back exactly: blanks at the ends of a value and
@@ -117,17 +117,17 @@ TEST(IniFile, AWrittenValueReadsBackExactly) {
                                     "a \"b\" c", "\" both \""}) {
         SCOPED_TRACE(value);
         IniFile ini = fromText("[Zuvo]\r\nListFolder=/old\r\n");
-        ASSERT_TRUE(ini.Set("Zuvo", "ListFolder", value));
-        ASSERT_TRUE(ini.Set("Zuvo", "LastList", value));
-        EXPECT_EQ(ini.Get("Zuvo", "ListFolder", "0"), value);
-        EXPECT_EQ(ini.Get("Zuvo", "LastList", "0"), value);
-        EXPECT_EQ(fromText(ini.Text()).Get("Zuvo", "LastList", "0"), value);
+        ASSERT_TRUE(ini.set("Zuvo", "ListFolder", value));
+        ASSERT_TRUE(ini.set("Zuvo", "LastList", value));
+        EXPECT_EQ(ini.get("Zuvo", "ListFolder", "0"), value);
+        EXPECT_EQ(ini.get("Zuvo", "LastList", "0"), value);
+        EXPECT_EQ(fromText(ini.text()).get("Zuvo", "LastList", "0"), value);
     }
     IniFile ini = fromText("[Zuvo]\r\nMute=True\r\n");
-    EXPECT_FALSE(ini.Set("Zuvo", "[x]", "v"));
-    EXPECT_FALSE(ini.Set("Zuvo", " [a", "b]"));
-    EXPECT_EQ(ini.Text(), "[Zuvo]\r\nMute=True\r\n");
-    EXPECT_EQ(ini.Get("Zuvo", "Mute", "0"), "True");
+    EXPECT_FALSE(ini.set("Zuvo", "[x]", "v"));
+    EXPECT_FALSE(ini.set("Zuvo", " [a", "b]"));
+    EXPECT_EQ(ini.text(), "[Zuvo]\r\nMute=True\r\n");
+    EXPECT_EQ(ini.get("Zuvo", "Mute", "0"), "True");
 }
 
 TEST(IniFile, CreatesTheFileAndSurvivesHugeInput) {
@@ -136,10 +136,10 @@ TEST(IniFile, CreatesTheFileAndSurvivesHugeInput) {
     EXPECT_EQ(GetIniString("Zuvo", "ListFolder", path), "0");
 
     IniFile fresh;
-    fresh.Load(path);
-    fresh.Set("Zuvo", "LastList", "a.zvl");
+    fresh.load(path);
+    fresh.set("Zuvo", "LastList", "a.zvl");
     std::filesystem::create_directories(dir.file("sub"));
-    ASSERT_TRUE(fresh.Save(path));
+    ASSERT_TRUE(fresh.save(path));
     EXPECT_EQ(readBytes(path), "[Zuvo]\r\nLastList=a.zvl\r\n");
 
     // 10 MiB of other content and a 10,000-byte value.
@@ -150,9 +150,9 @@ TEST(IniFile, CreatesTheFileAndSurvivesHugeInput) {
     writeBytes(path, big);
     EXPECT_EQ(GetIniString("Zuvo", "Long", path), std::string(143, 'v'));
     IniFile ini;
-    ASSERT_TRUE(ini.Load(path));
-    ini.Set("Zuvo", "Mute", "True");
-    ASSERT_TRUE(ini.Save(path));
+    ASSERT_TRUE(ini.load(path));
+    ini.set("Zuvo", "Mute", "True");
+    ASSERT_TRUE(ini.save(path));
     const std::string after = readBytes(path);
     EXPECT_EQ(after.size(), big.size() + std::string("Mute=True\r\n").size());
     EXPECT_EQ(after.substr(after.size() - 1000), big.substr(big.size() - 1000));
@@ -181,5 +181,5 @@ TEST(Settings, FlagsReadAsTruthValues) {
         {"1x", false},    {"truex", false}, {" True ", true}, {"ＴＲＵＥ", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IniFlag(c.text), c.value) << "'" << c.text << "'";
+        EXPECT_EQ(iniFlag(c.text), c.value) << "'" << c.text << "'";
 }

@@ -160,7 +160,7 @@ TEST_F(Startup, SettingsHoldTheEightKeysInOrder) {
                          "TopMost=False\r\n"
                          "Caption=False\r\n");
     restart();
-    EXPECT_EQ(ReadOptions(*state), o);
+    EXPECT_EQ(readOptions(*state), o);
 }
 
 // Each option alone: stored as "True" under its own key and "False" under
@@ -185,7 +185,7 @@ TEST_F(Startup, EachOptionHasItsOwnKey) {
         for (const auto& other : cases)
             EXPECT_EQ(ReadIniValue(*state, other.key), other.key == c.key ? "True" : "False")
                 << c.key << " set, " << other.key << " read";
-        EXPECT_EQ(ReadOptions(*state), o) << c.key;
+        EXPECT_EQ(readOptions(*state), o) << c.key;
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(Startup, SettingsKeepLinesTheyDoNotOwn) {
                                "[Other]\r\nx=y\r\n";
     writeBytes(appFolder() + "/Zuvo.ini", before);
     start({});
-    EXPECT_TRUE(ReadOptions(*state).Mute);
+    EXPECT_TRUE(readOptions(*state).Mute);
     quit();
     const std::string after = ini();
     EXPECT_EQ(after.rfind("; hand-written\r\n[Zuvo]\r\nMute=False\r\nFuture=keep me\r\n", 0), 0u);
@@ -223,15 +223,15 @@ TEST_F(Startup, EnqueueWithoutARunningInstanceAppendsToTheLastList) {
     auto m = media({"a.mp3", "b.mp3", "c.zvl"});
     writeBytes(appFolder() + "/Zuvo.ini", "[Zuvo]\r\nLastList=party.zvl\r\n");
     writeBytes(appFolder() + "/Lists/party.zvl", m[0] + "\r\n");
-    CommandLine line = ParseCommandLine({"--enqueue", m[1], m[2]});
+    CommandLine line = parseCommandLine({"--enqueue", m[1], m[2]});
     bool shown = false;
-    MainWithOptions(*state, line, [&] { shown = true; });
+    mainWithOptions(*state, line, [&] { shown = true; });
     EXPECT_TRUE(shown);
     EXPECT_EQ(entries(), m) << "a list file among them is an entry like the others";
     EXPECT_EQ(state->sLastList, "party.zvl");
 
     restart();
-    MainWithOptions(*state, ParseCommandLine({"--enqueue"}), nullptr);
+    mainWithOptions(*state, parseCommandLine({"--enqueue"}), nullptr);
     EXPECT_EQ(entries(), std::vector<std::string>{m[0]}) << "alone it is the plain start";
 }
 
@@ -316,7 +316,7 @@ TEST(AppPaths, PortableOnlyWithZuvoIniBesideTheExecutable) {
     std::filesystem::create_directories(dir.file("folder/Zuvo.ini"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AppPaths p = AppPaths::Resolve(c.folder + "/zuvo", env);
+        AppPaths p = AppPaths::resolve(c.folder + "/zuvo", env);
         EXPECT_EQ(p.exePath, c.folder + "/zuvo");
         EXPECT_EQ(p.exeFolder, c.folder);
         if (c.portable) {
@@ -338,7 +338,7 @@ TEST(AppPaths, InstalledCopyWritesItsSettingsUnderXdgConfig) {
     };
     // A writable folder of its own, as root's /usr/bin is.
     std::filesystem::create_directories(dir.file("bin"));
-    AppState state(AppPaths::Resolve(dir.file("bin/zuvo"), env));
+    AppState state(AppPaths::resolve(dir.file("bin/zuvo"), env));
     Main(state, {"/m/a.mp3"}, nullptr);
     QuitApp(state, {});
     EXPECT_NE(readBytes(cfg + "/zuvo/Zuvo.ini").find("LastList=default.zvl"), std::string::npos);

@@ -82,7 +82,7 @@ void InstanceServer::accept() {
                     return;
                 }
             }
-            const auto handover = DecodeHandover(sender->buffer);
+            const auto handover = decodeHandover(sender->buffer);
             if (!handover)
                 return; // not whole yet
             sender->notifier.setEnabled(false);
