@@ -17,9 +17,9 @@ constexpr const char* kUsage = "Usage: zuvo [--enqueue] [--] [FILE|URL|LIST.zvl]
 } // namespace
 
 std::string resolveArgument(const std::string& arg) {
-    if (std::optional<std::string> path = FileUriToPath(arg))
+    if (std::optional<std::string> path = fileUriToPath(arg))
         return *path;
-    if (IsUrl(arg) || HasFileScheme(arg))
+    if (isUrl(arg) || hasFileScheme(arg))
         return arg;
     return fs::GetAbsolutePathName(arg);
 }

@@ -32,7 +32,7 @@ bool storable(const std::string& path) {
 // the file system.
 void addExisting(colFiles& files, std::vector<std::string>& lines) {
     const std::vector<unsigned char> exists = fs::fileexistsEach(lines);
-    files.Reserve(static_cast<size_t>(std::count(exists.begin(), exists.end(), 1)));
+    files.reserve(static_cast<size_t>(std::count(exists.begin(), exists.end(), 1)));
     // The lines are not needed afterwards: each path moves into its entry.
     for (size_t i = 0; i < lines.size(); ++i)
         if (exists[i])

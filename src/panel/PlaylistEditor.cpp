@@ -216,7 +216,7 @@ void PlaylistEditor::drop(const QList<QUrl>& urls, bool showExtension) {
         if (full())
             break;
         // A playlist file stands for its entries; the limit counts each one.
-        for (const std::string& entry : ExpandPlaylistFiles({path})) {
+        for (const std::string& entry : expandPlaylistFiles({path})) {
             if (full())
                 break;
             files.Add(entry, -1);

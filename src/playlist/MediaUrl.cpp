@@ -34,11 +34,11 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 } // namespace
 
-bool HasFileScheme(std::string_view arg) {
+bool hasFileScheme(std::string_view arg) {
     return startsWithNoCase(arg, "file:");
 }
 
-bool IsUrl(std::string_view arg) {
+bool isUrl(std::string_view arg) {
     if (arg.empty() || !isAlpha(arg[0]))
         return false;
     size_t i = 1;
@@ -48,8 +48,8 @@ bool IsUrl(std::string_view arg) {
     return arg.substr(i, 3) == "://";
 }
 
-std::optional<std::string> FileUriToPath(std::string_view uri) {
-    if (!HasFileScheme(uri))
+std::optional<std::string> fileUriToPath(std::string_view uri) {
+    if (!hasFileScheme(uri))
         return std::nullopt;
     std::string_view rest = uri.substr(5);
     if (rest.substr(0, 2) == "//") {

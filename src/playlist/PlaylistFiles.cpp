@@ -108,8 +108,8 @@ std::optional<std::string> resolvePath(std::string_view entry, const std::string
     if (entry.empty() || entry.find('\0') != std::string_view::npos)
         return std::nullopt;
     if (isFileUri(entry))
-        return FileUriToPath(entry);
-    if (IsUrl(entry))
+        return fileUriToPath(entry);
+    if (isUrl(entry))
         return std::string(entry);
     if (entry.front() == '/')
         return fs::GetAbsolutePathName(std::string(entry));
@@ -126,7 +126,7 @@ int hexValue(char c) {
 // A URI reference without a scheme, as XSPF locations are: its escapes are
 // decoded before it is taken against the folder.
 std::optional<std::string> resolveReference(std::string_view ref, const std::string& folder) {
-    if (isFileUri(ref) || IsUrl(ref))
+    if (isFileUri(ref) || isUrl(ref))
         return resolvePath(ref, folder);
     const size_t cut = ref.find_first_of("?#");
     if (cut != std::string_view::npos)
@@ -240,11 +240,11 @@ size_t tagEnd(std::string_view text, size_t pos) {
 
 } // namespace
 
-bool IsPlaylistFile(const std::string& path) {
+bool isPlaylistFile(const std::string& path) {
     return kindOf(path) != Kind::None && fs::isRegularFile(path);
 }
 
-std::vector<std::string> ParseM3u(std::string_view text, const std::string& folder) {
+std::vector<std::string> parseM3u(std::string_view text, const std::string& folder) {
     std::vector<std::string> out;
     forEachLine(withoutBom(text), [&](std::string_view line) {
         line = trim(line);
@@ -256,7 +256,7 @@ std::vector<std::string> ParseM3u(std::string_view text, const std::string& fold
     return out;
 }
 
-std::vector<std::string> ParsePls(std::string_view text, const std::string& folder) {
+std::vector<std::string> parsePls(std::string_view text, const std::string& folder) {
     // FileN=path in the [playlist] section, taken in the order of N.
     std::vector<std::pair<unsigned long, std::string>> numbered;
     bool inPlaylist = true; // keys before any section header count too
@@ -291,7 +291,7 @@ std::vector<std::string> ParsePls(std::string_view text, const std::string& fold
     return out;
 }
 
-std::vector<std::string> ParseXspf(std::string_view text, const std::string& folder) {
+std::vector<std::string> parseXspf(std::string_view text, const std::string& folder) {
     std::vector<std::string> out;
     text = withoutBom(text);
     std::vector<std::string> open; // local names of the open elements
@@ -397,9 +397,9 @@ void expandInto(const std::string& path, int depth, std::vector<std::string>& ch
     if (depth >= kMaxNesting || std::find(chain.begin(), chain.end(), key) != chain.end())
         return;
     const std::string folder = fs::folderOf(fs::GetAbsolutePathName(path));
-    const std::vector<std::string> entries = kind == Kind::M3u   ? ParseM3u(text, folder)
-                                             : kind == Kind::Pls ? ParsePls(text, folder)
-                                                                 : ParseXspf(text, folder);
+    const std::vector<std::string> entries = kind == Kind::M3u   ? parseM3u(text, folder)
+                                             : kind == Kind::Pls ? parsePls(text, folder)
+                                                                 : parseXspf(text, folder);
     chain.push_back(key);
     for (const std::string& entry : entries) {
         if (kindOf(entry) != Kind::None && fs::isRegularFile(entry))
@@ -412,11 +412,11 @@ void expandInto(const std::string& path, int depth, std::vector<std::string>& ch
 
 } // namespace
 
-std::vector<std::string> ExpandPlaylistFiles(const std::vector<std::string>& paths) {
+std::vector<std::string> expandPlaylistFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> out;
     std::vector<std::string> chain;
     for (const std::string& path : paths) {
-        if (IsPlaylistFile(path))
+        if (isPlaylistFile(path))
             expandInto(path, 0, chain, out);
         else
             out.push_back(path);

@@ -58,7 +58,7 @@ void colFiles::TakeCmdLine(const std::vector<std::string>& args) {
             continue;
         // A playlist file (M3U, PLS, XSPF) stands for its entries.
         for (const std::string& entry :
-             ExpandPlaylistFiles({IsUrl(arg) ? arg : fs::GetAbsolutePathName(arg)}))
+             expandPlaylistFiles({isUrl(arg) ? arg : fs::GetAbsolutePathName(arg)}))
             Add(entry, -1);
     }
 }

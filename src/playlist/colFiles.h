@@ -33,7 +33,7 @@ public:
     // Appends one entry per command-line argument, each made absolute against
     // the current folder (a URL stays as it stands), in order, with no
     // existence test. A playlist file of another player (M3U, PLS, XSPF)
-    // gives its entries instead, in order (ExpandPlaylistFiles).
+    // gives its entries instead, in order (expandPlaylistFiles).
     void TakeCmdLine(const std::vector<std::string>& args);
 
     // Enumeration from position 0 upwards (NewEnum).
@@ -55,7 +55,7 @@ public:
     Iterator begin() const { return Iterator(m_items.begin()); }
     Iterator end() const { return Iterator(m_items.end()); }
 
-    void Reserve(size_t n) { m_items.reserve(n); }
+    void reserve(size_t n) { m_items.reserve(n); }
 
 private:
     bool exists(int16_t index) const;

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using zuvo::ExpandPlaylistFiles;
+using zuvo::expandPlaylistFiles;
 using zuvo::test::TempDir;
 using zuvo::test::touch;
 using zuvo::test::writeBytes;
@@ -58,7 +58,7 @@ TEST_F(PlaylistFiles, M3uEntriesInOrderWhateverTheLineEnds) {
     for (const char* name : {"a.m3u", "b.M3U8"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(
-            ExpandPlaylistFiles({list(name, bytes)}),
+            expandPlaylistFiles({list(name, bytes)}),
             (Paths{in("lists/one.mp3"), in("lists/sub/two.ogg"),
                    "https://radio.example.invalid/stream?x=1", "/abs/three.flac", in("up/four.mp3"),
                    "/abs/with space%.mp3", "/abs/five.mp3", in("lists/last-without-end.mp3")}));
@@ -78,7 +78,7 @@ TEST_F(PlaylistFiles, PlsEntriesInTheOrderOfTheirNumbers) {
                                                "[other]\r\n"
                                                "File4=other-section.mp3\r\n"
                                                "Version=2\r\n");
-    EXPECT_EQ(ExpandPlaylistFiles({path}),
+    EXPECT_EQ(expandPlaylistFiles({path}),
               (Paths{"/abs/first.mp3", in("lists/second.mp3"), "http://example.invalid/third",
                      "/abs/tenth+.mp3"}));
 }
@@ -105,7 +105,7 @@ TEST_F(PlaylistFiles, XspfTakesTheFirstLocationOfEachTrack) {
   </trackList>
 </playlist>
 )");
-    EXPECT_EQ(ExpandPlaylistFiles({path}),
+    EXPECT_EQ(expandPlaylistFiles({path}),
               (Paths{"/abs/one a.mp3", in("lists/rel/two&b.mp3"),
                      "http://example.invalid/x?a=1&b=2", "/abs/cdata <&>.mp3",
                      "/abs/\xE6\x97\xA5\xE6\x9C\xAC<.mp3", in("lists/after-extension.mp3")}));
@@ -128,7 +128,7 @@ TEST_F(PlaylistFiles, BrokenXspfKeepsTheTracksBeforeTheFault) {
         const std::string text = std::string("<playlist><trackList>"
                                              "<track><location>/a.mp3</location></track>") +
                                  c.tail + "</trackList></playlist>";
-        EXPECT_EQ(zuvo::ParseXspf(text, "/f"), (Paths{"/a.mp3"}));
+        EXPECT_EQ(zuvo::parseXspf(text, "/f"), (Paths{"/a.mp3"}));
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(PlaylistFiles, OnlyRegularPlaylistFilesAreRead) {
     const std::string linked = in("link.pls");
     std::filesystem::create_symlink(list("real.pls", "[playlist]\nFile1=/x.mp3\n"), linked);
 
-    EXPECT_EQ(ExpandPlaylistFiles({song, in("folder.m3u"), fifo, in("missing.m3u"), notList, empty,
+    EXPECT_EQ(expandPlaylistFiles({song, in("folder.m3u"), fifo, in("missing.m3u"), notList, empty,
                                    linked, "https://example.invalid/a.m3u"}),
               (Paths{song, in("folder.m3u"), fifo, in("missing.m3u"), notList, "/x.mp3",
                      "https://example.invalid/a.m3u"}));
@@ -155,7 +155,7 @@ TEST_F(PlaylistFiles, OnlyRegularPlaylistFilesAreRead) {
 TEST_F(PlaylistFiles, NestedPlaylistsAreReadButNeverInACircle) {
     list("inner.pls", "[playlist]\nFile1=in1.mp3\nFile2=outer.m3u\nFile3=in2.mp3\n");
     const std::string outer = list("outer.m3u", "o1.mp3\ninner.pls\no2.mp3\nouter.m3u\n");
-    EXPECT_EQ(ExpandPlaylistFiles({in("before.mp3"), outer, in("after.mp3")}),
+    EXPECT_EQ(expandPlaylistFiles({in("before.mp3"), outer, in("after.mp3")}),
               (Paths{in("before.mp3"), in("lists/o1.mp3"), in("lists/in1.mp3"), in("lists/in2.mp3"),
                      in("lists/o2.mp3"), in("after.mp3")}));
 }
