@@ -47,7 +47,7 @@ struct Panel {
         p.exePath = p.appFolder + "/zuvo";
         p.iniPath = p.appFolder + "/Zuvo.ini";
         state = std::make_unique<AppState>(p);
-        RegisterListFiles(classes, p.exePath);
+        registerListFiles(classes, p.exePath);
         fill();
         PanelServices services{sound,   messages,
                                folders, opener,

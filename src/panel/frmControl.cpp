@@ -310,7 +310,7 @@ void frmControl::Load() {
     for (size_t i = 0; i < kOptionTable.size(); ++i)
         m_optionItems[i]->setChecked(o.*kOptionTable[i].field);
     // 4. Register the list files again unless they open with this program.
-    CheckAssociation(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
+    checkAssociation(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
                      fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
     // 5. The outer size: Height, then Width.
     resize(width(), Twips::length(PanelLayout::OuterHeight));
@@ -518,11 +518,11 @@ void frmControl::mnAbout_Click() {
 }
 
 void frmControl::mnHelp_Click() {
-    OpenHelp(m_services.opener, m_state.Paths().exeFolder);
+    openHelp(m_services.opener, m_state.Paths().exeFolder);
 }
 
 void frmControl::mnRegist_Click() {
-    RunRegistration(m_services.classes, m_services.messages, this, m_state.Paths().exePath);
+    runRegistration(m_services.classes, m_services.messages, this, m_state.Paths().exePath);
 }
 
 // ---------------------------------------------------------------------------

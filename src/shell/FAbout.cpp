@@ -83,12 +83,12 @@ FAbout::FAbout(ShellOpener& opener, QWidget* owner)
     Form_Load();
 }
 
-QString FAbout::VersionCaption(int major, int minor, int patch) {
+QString FAbout::versionCaption(int major, int minor, int patch) {
     return QStringLiteral("Ver. %1.%2%3").arg(major).arg(minor).arg(patch);
 }
 
 void FAbout::Form_Load() {
-    m_lblVer->setText(VersionCaption(ZUVO_VERSION_MAJOR, ZUVO_VERSION_MINOR, ZUVO_VERSION_PATCH));
+    m_lblVer->setText(versionCaption(ZUVO_VERSION_MAJOR, ZUVO_VERSION_MINOR, ZUVO_VERSION_PATCH));
 }
 
 void FAbout::lblURL_Click() {

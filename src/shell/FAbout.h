@@ -18,7 +18,7 @@ public:
     FAbout(ShellOpener& opener, QWidget* owner);
 
     // "Ver. " major "." minor patch, as the version label shows it.
-    static QString VersionCaption(int major, int minor, int patch);
+    static QString versionCaption(int major, int minor, int patch);
 
     QLabel* lblVer() const { return m_lblVer; }
     QLabel* lblURL() const { return m_lblURL; }

@@ -10,7 +10,7 @@
 
 namespace zuvo {
 
-std::string FindHelp(const std::string& currentFolder, const std::string& exeFolder) {
+std::string findHelp(const std::string& currentFolder, const std::string& exeFolder) {
     namespace sfs = std::filesystem;
     std::vector<sfs::path> candidates;
     if (!currentFolder.empty())
@@ -27,10 +27,10 @@ std::string FindHelp(const std::string& currentFolder, const std::string& exeFol
     return std::string();
 }
 
-bool OpenHelp(ShellOpener& opener, const std::string& exeFolder) {
+bool openHelp(ShellOpener& opener, const std::string& exeFolder) {
     std::error_code ec;
     const std::string current = std::filesystem::current_path(ec).string();
-    const std::string page = FindHelp(ec ? std::string() : current, exeFolder);
+    const std::string page = findHelp(ec ? std::string() : current, exeFolder);
     if (page.empty())
         return false;
     return opener.Open(QString::fromStdString(page));

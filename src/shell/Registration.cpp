@@ -8,9 +8,9 @@
 
 namespace zuvo {
 
-void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
+void runRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
                      const std::string& exePath) {
-    const RegistrationResult result = RegisterListFiles(store, exePath);
+    const RegistrationResult result = registerListFiles(store, exePath);
     if (!result.succeeded)
         box.Show(parent, QString::fromStdString(result.message), QString::fromUtf8(kAppTitle),
                  MessageBox::Buttons::Ok);
@@ -20,7 +20,7 @@ namespace {
 
 void registerAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
                      const std::string& exePath, const std::string& markPath) {
-    const RegistrationResult result = RegisterListFiles(store, exePath);
+    const RegistrationResult result = registerListFiles(store, exePath);
     std::string marked;
     const bool shownBefore = fs::readFile(markPath, marked) && marked == exePath;
     if (result.succeeded) {
@@ -39,9 +39,9 @@ void registerAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
 
 } // namespace
 
-void CheckAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
+void checkAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
                       const std::string& exePath, const std::string& markPath) {
-    if (AssociationNeedsRegistration(store, exePath))
+    if (associationNeedsRegistration(store, exePath))
         registerAtStart(store, box, parent, exePath, markPath);
 }
 

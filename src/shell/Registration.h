@@ -11,7 +11,7 @@ class MessageBox;
 
 // The Click handler of mnRegist: registers Zuvo at exePath as the program
 // that opens list files, and tells the user when that failed.
-void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
+void runRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
                      const std::string& exePath);
 
 // The association step of the panel's load handler: runs the registration
@@ -19,7 +19,7 @@ void RunRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
 // not at every start of the same program, since nothing the user does at a
 // start mends it (the menu item still tries and tells). markPath remembers
 // the program whose registration failed; a success forgets it.
-void CheckAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
+void checkAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
                       const std::string& exePath, const std::string& markPath);
 
 } // namespace zuvo

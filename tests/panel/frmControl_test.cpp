@@ -220,7 +220,7 @@ TEST_F(Panel, LoadRegistersAgainUnlessTheCommandIsExactlyThisProgram) {
          {exe, std::string(), exe + "x", std::string("/APP/ZUVO")}) {
         classes = FakeClassStore();
         if (!registered.empty())
-            RegisterListFiles(classes, registered);
+            registerListFiles(classes, registered);
         classes.writes.clear();
         panel.reset();
         players.clear();

@@ -25,7 +25,7 @@ TEST(FAboutTest, VersionCaptionJoinsMinorAndPatchWithoutASeparator) {
                           {0, 1, 0, "Ver. 0.10"},
                           {10, 20, 30, "Ver. 10.2030"}};
     for (const Case& c : cases)
-        EXPECT_EQ(FAbout::VersionCaption(c.major, c.minor, c.patch), QString(c.caption));
+        EXPECT_EQ(FAbout::versionCaption(c.major, c.minor, c.patch), QString(c.caption));
 }
 
 TEST(FAboutTest, ShowsTheBuildsVersionAndMakerSettings) {
@@ -33,7 +33,7 @@ TEST(FAboutTest, ShowsTheBuildsVersionAndMakerSettings) {
     FAbout about(opener, nullptr);
     about.show();
     EXPECT_EQ(about.lblVer()->text(),
-              FAbout::VersionCaption(ZUVO_VERSION_MAJOR, ZUVO_VERSION_MINOR, ZUVO_VERSION_PATCH));
+              FAbout::versionCaption(ZUVO_VERSION_MAJOR, ZUVO_VERSION_MINOR, ZUVO_VERSION_PATCH));
     EXPECT_EQ(about.label1()->text(), QString::fromUtf8(ZUVO_MAKER_NAME));
     EXPECT_EQ(about.lblURL()->text(), QString::fromUtf8(ZUVO_MAKER_URL));
     EXPECT_EQ(about.lblMail()->text(), QString::fromUtf8(ZUVO_MAKER_MAIL));

@@ -60,14 +60,14 @@ TEST_F(HelpTest, LooksInTheCurrentFolderFirstThenBesideTheExecutableThenTheInsta
         if (c.install)
             writeBytes(installed(), "<html></html>");
         const std::string expected[] = {"", inCwd(), besideExe(), installed()};
-        EXPECT_EQ(FindHelp(cwd(), exe()), expected[c.expected]) << c.cwd << c.exe << c.install;
+        EXPECT_EQ(findHelp(cwd(), exe()), expected[c.expected]) << c.cwd << c.exe << c.install;
     }
 }
 
 TEST_F(HelpTest, AFolderNamedLikeThePageIsNoPage) {
     sfs::create_directories(inCwd());
     writeBytes(besideExe(), "<html></html>");
-    EXPECT_EQ(FindHelp(cwd(), exe()), besideExe());
+    EXPECT_EQ(findHelp(cwd(), exe()), besideExe());
 }
 
 TEST_F(HelpTest, OpenHelpHandsTheFoundPageToTheOpener) {
@@ -76,24 +76,24 @@ TEST_F(HelpTest, OpenHelpHandsTheFoundPageToTheOpener) {
     FakeShellOpener opener;
     {
         CurrentFolder here(cwd());
-        EXPECT_TRUE(OpenHelp(opener, exe()));
+        EXPECT_TRUE(openHelp(opener, exe()));
     }
     {
         CurrentFolder here(dir.path());
-        EXPECT_TRUE(OpenHelp(opener, exe()));
+        EXPECT_TRUE(openHelp(opener, exe()));
         sfs::remove(besideExe());
-        EXPECT_FALSE(OpenHelp(opener, exe()));
+        EXPECT_FALSE(openHelp(opener, exe()));
     }
     EXPECT_EQ(opener.targets, (std::vector<QString>{QString::fromStdString(inCwd()),
                                                     QString::fromStdString(besideExe())}));
 
     opener.result = false;
     CurrentFolder here(cwd());
-    EXPECT_FALSE(OpenHelp(opener, exe()));
+    EXPECT_FALSE(openHelp(opener, exe()));
 }
 
 TEST_F(HelpTest, TheBuiltExecutableFindsTheProjectsHelpPage) {
-    const std::string page = FindHelp(dir.path(), ZUVO_BINARY_DIR "/src");
+    const std::string page = findHelp(dir.path(), ZUVO_BINARY_DIR "/src");
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(readBytes(page), readBytes(ZUVO_SOURCE_DIR "/doc/readme.htm"));
 }

@@ -20,7 +20,7 @@ const std::string kExe = "/opt/zuvo/zuvo";
 TEST(RunRegistration, SucceedsSilently) {
     FakeClassStore store;
     FakeMessageBox box;
-    RunRegistration(store, box, nullptr, kExe);
+    runRegistration(store, box, nullptr, kExe);
     EXPECT_EQ(store.writes.size(), 4u);
     EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(GetOpenCommand(store, "zvl", ""), kExe);
@@ -31,7 +31,7 @@ TEST(RunRegistration, FailureShowsTheMessageOnceWithOk) {
     store.refuse("Zuvo\\Shell\\open\\command");
     FakeMessageBox box;
     QWidget panel;
-    RunRegistration(store, box, &panel, kExe);
+    runRegistration(store, box, &panel, kExe);
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.last().text, QString::fromUtf8("関連付けに失敗しました。"));
     EXPECT_EQ(box.last().title, "Zuvo");
@@ -45,14 +45,14 @@ TEST(CheckAssociation, RegistersOnlyWhenTheCommandIsNotThisExecutable) {
     FakeMessageBox box;
     TempDir dir;
     const std::string mark = dir.file("mark");
-    CheckAssociation(store, box, nullptr, kExe, mark);
+    checkAssociation(store, box, nullptr, kExe, mark);
     EXPECT_EQ(store.writes.size(), 4u);
 
     store.writes.clear();
-    CheckAssociation(store, box, nullptr, kExe, mark);
+    checkAssociation(store, box, nullptr, kExe, mark);
     EXPECT_TRUE(store.writes.empty());
 
-    CheckAssociation(store, box, nullptr, "/elsewhere/zuvo", mark);
+    checkAssociation(store, box, nullptr, "/elsewhere/zuvo", mark);
     EXPECT_EQ(store.writes.size(), 4u);
     EXPECT_EQ(GetOpenCommand(store, "zvl", ""), "/elsewhere/zuvo");
     EXPECT_TRUE(box.calls.empty());
@@ -64,8 +64,8 @@ TEST(CheckAssociation, AFailedRegistrationIsShownAtEveryStartWhereItsMarkCannotB
     store.refuse(".zvl");
     FakeMessageBox box;
     const std::string unwritable = "/dev/null/mark";
-    CheckAssociation(store, box, nullptr, kExe, unwritable);
-    CheckAssociation(store, box, nullptr, kExe, unwritable);
+    checkAssociation(store, box, nullptr, kExe, unwritable);
+    checkAssociation(store, box, nullptr, kExe, unwritable);
     EXPECT_EQ(box.calls.size(), 2u);
 }
 

@@ -52,13 +52,13 @@ std::string GetOpenCommand(ClassStore& root, const std::string& extension,
     return result;
 }
 
-RegistrationResult RegisterListFiles(ClassStore& root, const std::string& exePath) {
+RegistrationResult registerListFiles(ClassStore& root, const std::string& exePath) {
     if (AssociateExt(root, "zvl", "Zuvo", "Zuvo List", exePath, 1, exePath))
         return {true, {}};
     return {false, kRegistrationFailedText};
 }
 
-bool AssociationNeedsRegistration(ClassStore& root, const std::string& exePath) {
+bool associationNeedsRegistration(ClassStore& root, const std::string& exePath) {
     return GetOpenCommand(root, "zvl", "") != exePath;
 }
 

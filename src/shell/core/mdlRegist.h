@@ -33,10 +33,10 @@ inline constexpr const char* kAppTitle = "Zuvo";
 inline constexpr const char* kRegistrationFailedText = "関連付けに失敗しました。";
 
 // Registers exePath as the program that opens ".zvl" files.
-RegistrationResult RegisterListFiles(ClassStore& root, const std::string& exePath);
+RegistrationResult registerListFiles(ClassStore& root, const std::string& exePath);
 
 // True unless the command registered for ".zvl" is exactly exePath
 // (case-sensitive), i.e. when start-up has to register again.
-bool AssociationNeedsRegistration(ClassStore& root, const std::string& exePath);
+bool associationNeedsRegistration(ClassStore& root, const std::string& exePath);
 
 } // namespace zuvo

@@ -39,21 +39,21 @@ int childMain(const std::string& action) {
             store, ClassStoreReadAhead::Start([] { return std::make_unique<XdgClassStore>(); },
                                               [](ClassStore& s) { GetOpenCommand(s, "zvl", ""); }));
         const std::string exe = env("ZUVO_XDG_EXE");
-        if (!AssociationNeedsRegistration(ahead, exe))
+        if (!associationNeedsRegistration(ahead, exe))
             answer = "unchanged";
-        else if (const RegistrationResult r = RegisterListFiles(ahead, exe); r.succeeded)
+        else if (const RegistrationResult r = registerListFiles(ahead, exe); r.succeeded)
             answer = "registered";
         else
             answer = "failed: " + r.message;
     } else if (action == "start-then-command") {
         // GIO's caches in this process must not hide what was just written.
-        answer = RegisterListFiles(store, env("ZUVO_XDG_EXE")).succeeded
+        answer = registerListFiles(store, env("ZUVO_XDG_EXE")).succeeded
                      ? GetOpenCommand(store, "zvl", "")
                      : "failed";
     } else if (action == "start-then-go") {
         // The registration must come back while the cache tools still wait
         // for the go file; the store then waits for them as the process ends.
-        const RegistrationResult r = RegisterListFiles(store, env("ZUVO_XDG_EXE"));
+        const RegistrationResult r = registerListFiles(store, env("ZUVO_XDG_EXE"));
         store.StartRefresh();
         writeBytes(env("ZUVO_XDG_GO"), "");
         answer = r.succeeded ? "registered" : "failed";

@@ -91,14 +91,14 @@ TEST(GetOpenCommand, AnswersTheCommandForAFile) {
 
 TEST(StartupCheck, FirstStartRegistersSecondStartWritesNothing) {
     FakeClassStore store;
-    ASSERT_TRUE(AssociationNeedsRegistration(store, kExe));
-    const RegistrationResult r = RegisterListFiles(store, kExe);
+    ASSERT_TRUE(associationNeedsRegistration(store, kExe));
+    const RegistrationResult r = registerListFiles(store, kExe);
     EXPECT_TRUE(r.succeeded);
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(store.writes, zuvoWrites(kExe));
 
     store.writes.clear();
-    EXPECT_FALSE(AssociationNeedsRegistration(store, kExe));
+    EXPECT_FALSE(associationNeedsRegistration(store, kExe));
     EXPECT_TRUE(store.writes.empty());
 }
 
@@ -115,27 +115,27 @@ TEST(StartupCheck, RegistersAgainWhenTheCommandIsNotExactlyThisExecutable) {
     };
     for (const Case& c : cases) {
         FakeClassStore store;
-        ASSERT_TRUE(RegisterListFiles(store, c.registeredExe).succeeded);
-        ASSERT_TRUE(AssociationNeedsRegistration(store, c.exe)) << c.name;
+        ASSERT_TRUE(registerListFiles(store, c.registeredExe).succeeded);
+        ASSERT_TRUE(associationNeedsRegistration(store, c.exe)) << c.name;
         store.writes.clear();
-        EXPECT_TRUE(RegisterListFiles(store, c.exe).succeeded);
+        EXPECT_TRUE(registerListFiles(store, c.exe).succeeded);
         EXPECT_EQ(store.writes, zuvoWrites(c.exe)) << c.name;
-        EXPECT_FALSE(AssociationNeedsRegistration(store, c.exe)) << c.name;
+        EXPECT_FALSE(associationNeedsRegistration(store, c.exe)) << c.name;
     }
 }
 
 TEST(StartupCheck, ExecutablePathWithSpacesIsRegisteredUnquotedAndRecognised) {
     FakeClassStore store;
     const std::string exe = "/home/u/My Programs/Zuvo Player/zuvo";
-    ASSERT_TRUE(RegisterListFiles(store, exe).succeeded);
+    ASSERT_TRUE(registerListFiles(store, exe).succeeded);
     EXPECT_EQ(RegGetString(store, "zuvo\\shell\\open\\command", ""), exe + " \"%1\"");
-    EXPECT_FALSE(AssociationNeedsRegistration(store, exe));
+    EXPECT_FALSE(associationNeedsRegistration(store, exe));
 }
 
 TEST(RegisterListFiles, FailureKeepsTheWritesThatSucceededAndGivesTheMessage) {
     FakeClassStore store;
     store.refuse("Zuvo\\DefaultIcon");
-    const RegistrationResult r = RegisterListFiles(store, kExe);
+    const RegistrationResult r = registerListFiles(store, kExe);
     EXPECT_FALSE(r.succeeded);
     EXPECT_EQ(r.message, "関連付けに失敗しました。");
     EXPECT_EQ(RegGetString(store, ".zvl", ""), "Zuvo");

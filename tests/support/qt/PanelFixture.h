@@ -50,7 +50,7 @@ inline float volumeTop(const frmControl& panel) {
 class PanelFixture : public AppFixture {
 protected:
     PanelFixture() {
-        RegisterListFiles(classes, paths().exePath);
+        registerListFiles(classes, paths().exePath);
         classes.writes.clear();
     }
     ~PanelFixture() override { panel.reset(); }
