@@ -221,7 +221,7 @@ void PlaylistEditor::drop(const QList<QUrl>& urls, bool showExtension) {
                 break;
             files.Add(entry, -1);
             added.push_back(
-                PlaylistModel::rowText(DisplayNameFromFileSystem(entry, showExtension)));
+                PlaylistModel::rowText(displayNameFromFileSystem(entry, showExtension)));
         }
     }
     m_rows.append(added);

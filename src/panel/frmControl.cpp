@@ -327,7 +327,7 @@ void frmControl::Load() {
 }
 
 void frmControl::ShowData() {
-    rebuildRows(DisplayNameFromPath);
+    rebuildRows(displayNameFromPath);
 }
 
 void frmControl::rebuildRows(std::string (*displayName)(const std::string&, bool)) {
@@ -467,7 +467,7 @@ void frmControl::AppendFiles(const std::vector<std::string>& paths, bool play) {
     for (const clsFile& entry : files)
         if (index++ >= first)
             added.push_back(
-                PlaylistModel::rowText(DisplayNameFromPath(entry.sFile, showExtension)));
+                PlaylistModel::rowText(displayNameFromPath(entry.sFile, showExtension)));
     m_rows->append(added);
     if (!play || added.isEmpty() || !m_editor->selectable(first))
         return;
@@ -491,7 +491,7 @@ void frmControl::mnDispSize_Click() {
 }
 
 void frmControl::mnExtension_Click() {
-    rebuildRows(DisplayNameFromFileSystem);
+    rebuildRows(displayNameFromFileSystem);
 }
 
 void frmControl::mnTracker_Click() {

@@ -22,11 +22,11 @@ std::string cutExtension(std::string name, bool showExtension) {
 
 } // namespace
 
-std::string DisplayNameFromPath(const std::string& sFile, bool showExtension) {
+std::string displayNameFromPath(const std::string& sFile, bool showExtension) {
     return cutExtension(lastComponent(sFile), showExtension);
 }
 
-std::string DisplayNameFromFileSystem(const std::string& sFile, bool showExtension) {
+std::string displayNameFromFileSystem(const std::string& sFile, bool showExtension) {
     const std::string name = lastComponent(sFile);
     if (name.empty() || name.front() == '.')
         return {};

@@ -10,10 +10,10 @@ namespace zuvo {
 
 // From the path text: the part after the last "/" (the whole path when it
 // holds none, empty when it ends in "/").
-std::string DisplayNameFromPath(const std::string& sFile, bool showExtension);
+std::string displayNameFromPath(const std::string& sFile, bool showExtension);
 // From the file system: the name under which the folder lists the file, that
 // is the path's last component, when the path names an existing ordinary
 // file (links followed) whose name is not hidden; empty otherwise.
-std::string DisplayNameFromFileSystem(const std::string& sFile, bool showExtension);
+std::string displayNameFromFileSystem(const std::string& sFile, bool showExtension);
 
 } // namespace zuvo

@@ -26,8 +26,8 @@ TEST(DisplayName, FromPathText) {
         {"", "", ""},
     };
     for (const PathCase& c : cases) {
-        EXPECT_EQ(DisplayNameFromPath(c.path, false), c.hidden) << c.path;
-        EXPECT_EQ(DisplayNameFromPath(c.path, true), c.visible) << c.path;
+        EXPECT_EQ(displayNameFromPath(c.path, false), c.hidden) << c.path;
+        EXPECT_EQ(displayNameFromPath(c.path, true), c.visible) << c.path;
     }
 }
 
@@ -58,8 +58,8 @@ TEST(DisplayName, FromFileSystemNamesOnlyOrdinaryVisibleFiles) {
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DisplayNameFromFileSystem(c.path, false), c.hidden) << c.path;
-        EXPECT_EQ(DisplayNameFromFileSystem(c.path, true), c.visible) << c.path;
+        EXPECT_EQ(displayNameFromFileSystem(c.path, false), c.hidden) << c.path;
+        EXPECT_EQ(displayNameFromFileSystem(c.path, true), c.visible) << c.path;
     }
 }
 
