@@ -5,7 +5,7 @@
 
 namespace zuvo {
 
-QString FileErrorText(int error) {
+QString fileErrorText(int error) {
     switch (error) {
     case EACCES:
     case EPERM:

@@ -5,6 +5,6 @@
 namespace zuvo {
 
 // A short Japanese reason for a failed file step, from its errno value.
-QString FileErrorText(int error);
+QString fileErrorText(int error);
 
 } // namespace zuvo

@@ -74,7 +74,7 @@ frmFile::frmFile(AppState& state, MessageBox& box, FolderBrowser& browser, QWidg
     Form_Load();
 }
 
-QString frmFile::ProposedName(const AppState& state) {
+QString frmFile::proposedName(const AppState& state) {
     const colFiles* files = state.FilesIfAny();
     if (!files || files->Count() < 1)
         return QString();
@@ -89,7 +89,7 @@ QString frmFile::ProposedName(const AppState& state) {
 }
 
 void frmFile::Form_Load() {
-    m_txtFile->setText(ProposedName(m_state));
+    m_txtFile->setText(proposedName(m_state));
     m_txtFile->setFocus();
 }
 
@@ -127,7 +127,7 @@ void frmFile::cmdOK_Click() {
         m_state.sListFolder = oldFolder;
         m_state.sLastList = oldList;
         m_box.Show(
-            this, QStringLiteral("%1 を保存できませんでした。\n%2").arg(path, FileErrorText(error)),
+            this, QStringLiteral("%1 を保存できませんでした。\n%2").arg(path, fileErrorText(error)),
             QString::fromLatin1(kTitle));
         return;
     }

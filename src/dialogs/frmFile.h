@@ -24,7 +24,7 @@ public:
     // The name proposed for the playlist: empty for an empty playlist, else
     // the current list's name, else the first entry's file name with "zvl"
     // after its last ".".
-    static QString ProposedName(const AppState& state);
+    static QString proposedName(const AppState& state);
 
     QLineEdit* txtFile() const { return m_txtFile; }
     QPushButton* cmdChangeFolder() const { return m_cmdChangeFolder; }

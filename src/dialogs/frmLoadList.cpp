@@ -68,7 +68,7 @@ frmLoadList::frmLoadList(AppState& state, MessageBox& box, std::function<void()>
     Form_Load();
 }
 
-void frmLoadList::ShowFor(AppState& state, MessageBox& box, std::function<void()> showData,
+void frmLoadList::showFor(AppState& state, MessageBox& box, std::function<void()> showData,
                           QWidget* owner) {
     QPointer<frmLoadList>& dialog = openDialog();
     if (dialog && !dialog->isHidden()) {
@@ -80,12 +80,12 @@ void frmLoadList::ShowFor(AppState& state, MessageBox& box, std::function<void()
     dialog->show();
 }
 
-frmLoadList* frmLoadList::Current() {
+frmLoadList* frmLoadList::current() {
     frmLoadList* dialog = openDialog();
     return dialog && !dialog->isHidden() ? dialog : nullptr;
 }
 
-frmLoadList::TwipRect frmLoadList::Placement(const TwipRect& owner) {
+frmLoadList::TwipRect frmLoadList::placement(const TwipRect& owner) {
     return {owner.left + owner.width, owner.top, owner.width, owner.height};
 }
 
@@ -101,7 +101,7 @@ void frmLoadList::place() {
         return;
     const QRect outer = m_owner->frameGeometry();
     auto twips = [](int pixels) { return double(Twips::fromPixels(pixels)); };
-    const TwipRect at = Placement(
+    const TwipRect at = placement(
         {twips(outer.x()), twips(outer.y()), twips(outer.width()), twips(outer.height())});
     const QMargins frame(geometry().left() - frameGeometry().left(),
                          geometry().top() - frameGeometry().top(),
@@ -183,7 +183,7 @@ void frmLoadList::lstFile_KeyDown(int key) {
     if (!fs::removeFile(path)) {
         const int error = errno;
         m_box.Show(this,
-                   QStringLiteral("%1を削除できませんでした。\n%2").arg(name, FileErrorText(error)),
+                   QStringLiteral("%1を削除できませんでした。\n%2").arg(name, fileErrorText(error)),
                    QString::fromLatin1(kTitle));
         takeFocusBack();
         return;

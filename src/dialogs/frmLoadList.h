@@ -19,16 +19,16 @@ class frmLoadList : public QDialog {
 public:
     // Opens the dialog for owner, or brings the open one to the front.
     // showData rebuilds the panel's list after a load.
-    static void ShowFor(AppState& state, MessageBox& box, std::function<void()> showData,
+    static void showFor(AppState& state, MessageBox& box, std::function<void()> showData,
                         QWidget* owner);
     // The open dialog, or nullptr.
-    static frmLoadList* Current();
+    static frmLoadList* current();
 
     // Outer geometry in twips: right of the owner, at the owner's outer size.
     struct TwipRect {
         double left, top, width, height;
     };
-    static TwipRect Placement(const TwipRect& owner);
+    static TwipRect placement(const TwipRect& owner);
 
     QListWidget* lstFile() const { return m_lstFile; }
 

@@ -503,7 +503,7 @@ void frmControl::mnMute_Click() {
 }
 
 void frmControl::mnLoad_Click() {
-    frmLoadList::ShowFor(
+    frmLoadList::showFor(
         m_state, m_services.messages, [this] { ShowData(); }, this);
 }
 

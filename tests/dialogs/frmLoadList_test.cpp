@@ -26,15 +26,15 @@ protected:
         owner.show();
     }
     ~FrmLoadListTest() override {
-        if (frmLoadList* d = frmLoadList::Current())
+        if (frmLoadList* d = frmLoadList::current())
             d->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     frmLoadList* open() {
-        frmLoadList::ShowFor(
+        frmLoadList::showFor(
             *state, box, [this] { ++shown; }, &owner);
-        return frmLoadList::Current();
+        return frmLoadList::current();
     }
     void list(const std::string& name, const std::string& bytes = "") {
         writeBytes(state->sListFolder + "/" + name, bytes);
@@ -83,7 +83,7 @@ TEST_F(FrmLoadListTest, AMissingListFolderGivesAnEmptyListAndNoMessage) {
 }
 
 TEST_F(FrmLoadListTest, PlacementIsRightOfTheOwnerAtItsOuterSize) {
-    const frmLoadList::TwipRect at = frmLoadList::Placement({1000, 500, 2990, 4252});
+    const frmLoadList::TwipRect at = frmLoadList::placement({1000, 500, 2990, 4252});
     EXPECT_DOUBLE_EQ(at.left, 3990);
     EXPECT_DOUBLE_EQ(at.top, 500);
     EXPECT_DOUBLE_EQ(at.width, 2990);
@@ -106,7 +106,7 @@ TEST_F(FrmLoadListTest, OneDialogAtATimeBroughtBackWithoutRelisting) {
 
     QPointer<frmLoadList> closed(d);
     d->close();
-    EXPECT_EQ(frmLoadList::Current(), nullptr);
+    EXPECT_EQ(frmLoadList::current(), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
     frmLoadList* again = open();
@@ -125,7 +125,7 @@ TEST_F(FrmLoadListTest, DoubleClickLoadsTheRowRebuildsThePanelAndCloses) {
     EXPECT_EQ(entries(), files);
     EXPECT_EQ(state->sLastList, "b.zvl");
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(frmLoadList::Current(), nullptr);
+    EXPECT_EQ(frmLoadList::current(), nullptr);
 }
 
 TEST_F(FrmLoadListTest, DoubleClickWithNoRowSelectedLoadsTheDefaultList) {
@@ -139,7 +139,7 @@ TEST_F(FrmLoadListTest, DoubleClickWithNoRowSelectedLoadsTheDefaultList) {
     EXPECT_EQ(entries(), files);
     EXPECT_EQ(state->sLastList, "default.zvl");
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(frmLoadList::Current(), nullptr);
+    EXPECT_EQ(frmLoadList::current(), nullptr);
 }
 
 TEST_F(FrmLoadListTest, DoubleClickOnAVanishedFileLoadsNothingButStillRebuildsAndCloses) {
@@ -152,7 +152,7 @@ TEST_F(FrmLoadListTest, DoubleClickOnAVanishedFileLoadsNothingButStillRebuildsAn
     EXPECT_EQ(entries(), std::vector<std::string>{"/kept.mp3"});
     EXPECT_EQ(state->sLastList, "current.zvl");
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(frmLoadList::Current(), nullptr);
+    EXPECT_EQ(frmLoadList::current(), nullptr);
 }
 
 TEST_F(FrmLoadListTest, DeleteAsksThenRemovesFileAndRowOnlyOnOk) {
