@@ -41,7 +41,7 @@ frmFile::frmFile(AppState& state, MessageBox& box, FolderBrowser& browser, QWidg
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_state(state), m_box(box), m_browser(browser) {
     setWindowTitle(QStringLiteral("リストファイル保存"));
-    setFont(ZuvoFont(9, false));
+    setFont(zuvoFont(9, false));
     setFixedSize(Twips::length(4455), Twips::length(1020));
 
     m_label1 = new QLabel(QStringLiteral("ファイル"), this);

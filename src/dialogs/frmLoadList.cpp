@@ -58,7 +58,7 @@ frmLoadList::frmLoadList(AppState& state, MessageBox& box, std::function<void()>
       m_state(state), m_box(box), m_showData(std::move(showData)), m_owner(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("リスト読込"));
-    setFont(ZuvoFont(9, false));
+    setFont(zuvoFont(9, false));
     resize(Twips::length(3660), Twips::length(3195));
     m_lstFile = new QListWidget(this);
     m_lstFile->setSelectionMode(QAbstractItemView::SingleSelection);

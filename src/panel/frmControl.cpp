@@ -106,8 +106,8 @@ frmControl::~frmControl() {
 
 void frmControl::buildControls() {
     using PanelLayout::Kind;
-    const QFont smallFont = ZuvoFont(9, false);
-    const QFont labelFont = ZuvoFont(14.25, true);
+    const QFont smallFont = zuvoFont(9, false);
+    const QFont labelFont = zuvoFont(14.25, true);
     BarFrame* frame = nullptr;
     for (const PanelLayout::Control& c : PanelLayout::kControls) {
         const QString name = QString::fromLatin1(c.name);

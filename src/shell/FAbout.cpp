@@ -39,7 +39,7 @@ void makeLink(QLabel* l) {
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
     l->setPalette(palette);
-    QFont font = ZuvoFont(9, false);
+    QFont font = zuvoFont(9, false);
     font.setUnderline(true);
     l->setFont(font);
     l->setCursor(Qt::PointingHandCursor);
@@ -52,12 +52,12 @@ FAbout::FAbout(ShellOpener& opener, QWidget* owner)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_opener(opener) {
     setWindowTitle(QStringLiteral("ABOUT"));
-    setFont(ZuvoFont(9, false));
+    setFont(zuvoFont(9, false));
 
     m_label2 = label(this, QStringLiteral("Zuvo"), Twips::rect(1020, 420, 1215, 495));
-    m_label2->setFont(ZuvoFont(21.75, false));
+    m_label2->setFont(zuvoFont(21.75, false));
     m_lblVer = label(this, QStringLiteral("Ver.1.00"), Twips::rect(2580, 600, 1215, 315));
-    m_lblVer->setFont(ZuvoFont(14.25, false));
+    m_lblVer->setFont(zuvoFont(14.25, false));
     m_label1 = label(this, QString::fromUtf8(ZUVO_MAKER_NAME), Twips::rect(540, 1320, 1005, 180));
     m_label1->adjustSize();
     keepClearOfTheLinks(m_label1, Twips::position(1545));

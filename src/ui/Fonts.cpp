@@ -2,14 +2,14 @@
 
 namespace zuvo {
 
-QStringList ZuvoFontFamilies() {
+QStringList zuvoFontFamilies() {
     return {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
             QStringLiteral("IPAPGothic")};
 }
 
-QFont ZuvoFont(double pointSize, bool bold) {
+QFont zuvoFont(double pointSize, bool bold) {
     QFont font;
-    font.setFamilies(ZuvoFontFamilies());
+    font.setFamilies(zuvoFontFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);

@@ -7,9 +7,9 @@ namespace zuvo {
 
 // The families the windows ask for, in order: the panel's own face first,
 // then Japanese faces found on Linux desktops, so the Japanese texts render.
-QStringList ZuvoFontFamilies();
+QStringList zuvoFontFamilies();
 
 // The font of the panel and the dialogs at the given size.
-QFont ZuvoFont(double pointSize, bool bold);
+QFont zuvoFont(double pointSize, bool bold);
 
 } // namespace zuvo

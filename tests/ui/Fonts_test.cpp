@@ -9,17 +9,17 @@ namespace zuvo {
 namespace {
 
 TEST(Fonts, AsksForThePanelFaceThenTheJapaneseFallbacks) {
-    const QFont f = ZuvoFont(14.25, true);
+    const QFont f = zuvoFont(14.25, true);
     EXPECT_EQ(f.families().join(u'|').toStdString(), "ＭＳ Ｐゴシック|Noto Sans CJK JP|IPAPGothic");
     EXPECT_DOUBLE_EQ(f.pointSizeF(), 14.25);
     EXPECT_TRUE(f.bold());
-    EXPECT_FALSE(ZuvoFont(9, false).bold());
+    EXPECT_FALSE(zuvoFont(9, false).bold());
 }
 
 // fonts-ipafont-gothic is installed by the project's dependencies: the face
 // the panel ends up with must hold Japanese, or its texts render as boxes.
 TEST(Fonts, ResolvesToAFaceThatRendersJapanese) {
-    const QFont f = ZuvoFont(9, false);
+    const QFont f = zuvoFont(9, false);
     const QString resolved = QFontInfo(f).family();
     EXPECT_TRUE(QFontDatabase::writingSystems(resolved).contains(QFontDatabase::Japanese))
         << resolved.toStdString();
