@@ -38,7 +38,7 @@ bool haveServer(benchmark::State& state) {
 // Runs the event loop until the read is answered; false after 5 s.
 bool readVolume(zuvo::SoundDevice& device) {
     bool answered = false;
-    device.RequestVolume([&answered](uint32_t word) {
+    device.requestVolume([&answered](uint32_t word) {
         answered = true;
         benchmark::DoNotOptimize(word);
     });
@@ -55,7 +55,7 @@ void drag(zuvo::SoundDevice& device, benchmark::State& state) {
     uint32_t v = 0;
     for (auto _ : state) {
         v = (v + 1) & 0xFF;
-        device.SetVolume((v << 8) | (v << 24));
+        device.setVolume((v << 8) | (v << 24));
     }
 }
 
@@ -114,7 +114,7 @@ void BM_StartNoServer(benchmark::State& state) {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/zuvo-bench/native", 1);
     for (auto _ : state) {
         zuvo::PulseSoundDevice device;
-        device.RequestVolume([](uint32_t) {});
+        device.requestVolume([](uint32_t) {});
     }
     ::setenv("PULSE_SERVER", saved.c_str(), 1);
 }
@@ -126,7 +126,7 @@ void BM_StartFrozenServer(benchmark::State& state) {
     ::kill(server().pid(), SIGSTOP);
     for (auto _ : state) {
         zuvo::PulseSoundDevice device;
-        device.RequestVolume([](uint32_t) {});
+        device.requestVolume([](uint32_t) {});
     }
     ::kill(server().pid(), SIGCONT);
 }

@@ -56,7 +56,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 } // namespace
 
 int main(int argc, char** argv) {
-    zuvo::SetMallocPolicy();
+    zuvo::setMallocPolicy();
     const zuvo::CommandLine line =
         zuvo::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         std::error_code noFolder;
         const std::string folder = std::filesystem::current_path(noFolder).string();
         zuvo::Handover handover{line.enqueue, folder, line.entries};
-        switch (zuvo::InstanceLink::ClaimOrHandOver(instanceSocket, zuvo::encodeHandover(handover),
+        switch (zuvo::InstanceLink::claimOrHandOver(instanceSocket, zuvo::encodeHandover(handover),
                                                     5000)) {
         case zuvo::InstanceLink::Claim::HandedOver:
             return 0;
@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    // Made now, while no other thread runs (see Listen); served once the
+    // Made now, while no other thread runs (see listen); served once the
     // event loop runs.
-    const int instanceFd = instanceSocket.empty() ? -1 : zuvo::InstanceLink::Listen(instanceSocket);
+    const int instanceFd = instanceSocket.empty() ? -1 : zuvo::InstanceLink::listen(instanceSocket);
 
     // The panel's association check reads the desktop's files through GIO: a
     // child reads them while the toolkit starts, so that neither the time
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         [](zuvo::ClassStore& store) { zuvo::GetOpenCommand(store, "zvl", ""); });
 
     // From here on a logout, a shutdown or Ctrl+C saves like the close label.
-    zuvo::ExitSignals::Install();
+    zuvo::ExitSignals::install();
 
     // A start that restores the last list or loads a list file reads it while
     // the toolkit starts, on a thread of its own: a long list is mostly
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     // arguments for its own options; it is configured from its environment.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    zuvo::SessionBus::PreventAutolaunch();
+    zuvo::SessionBus::preventAutolaunch();
     // On Wayland the video is drawn by a GL widget, which keeps its GL
     // context, and mpv its picture, as it moves between the video window and
     // the full-screen display only while contexts are shared; without a
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     // The engine of the video window's player: its sound output is opened
     // again when the sound server comes back after a restart or a freeze.
     std::weak_ptr<zuvo::MpvEngine> latestEngine;
-    sound.WatchServer([&latestEngine](zuvo::PulseSoundDevice::Back how) {
+    sound.watchServer([&latestEngine](zuvo::PulseSoundDevice::Back how) {
         // After a freeze an open output plays on by itself; opening it again
         // would hold the picture once more.
         auto engine = latestEngine.lock();
@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
         classesAhead,
         [&latestEngine, &sound] {
             zuvo::MpvEngine::Config config;
-            // Sound from a frozen server comes when it answers (WatchServer).
-            config.soundServerStalled = [&sound] { return sound.ServerStalled(); };
+            // Sound from a frozen server comes when it answers (watchServer).
+            config.soundServerStalled = [&sound] { return sound.serverStalled(); };
             auto engine = std::make_shared<zuvo::MpvEngine>(std::move(config));
             latestEngine = engine;
             // Lost while the server answers (it came
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
                              [&sound, e = engine.get(), last = QElapsedTimer()]() mutable {
                                  // At most once in two seconds, should
                                  // mpv fail to open it every time.
-                                 if (!sound.ServerAnswers() ||
+                                 if (!sound.serverAnswers() ||
                                      (last.isValid() && last.elapsed() < 2000))
                                      return;
                                  last.start();
@@ -185,10 +185,10 @@ int main(int argc, char** argv) {
         },
         [&classes, &screenSaver] {
             if (screenSaver)
-                screenSaver->ReleaseNow();
+                screenSaver->releaseNow();
             // A first start's desktop caches are
             // complete before the process ends.
-            classes.FinishRefresh();
+            classes.finishRefresh();
             std::fflush(nullptr);
             std::_Exit(0);
         }};
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<zuvo::ScreenSaverGuard> screenSaverGuard;
     // A lost display saves as the orderly exit does (files need no display)
     // and ends once, with a failure code.
-    zuvo::LostDisplay::Install([&] {
+    zuvo::LostDisplay::install([&] {
         if (panel)
             panel->CommitData();
     });
@@ -212,9 +212,9 @@ int main(int argc, char** argv) {
         panel->ShowPanel();
         // The desktop's caches follow a first start's registration once the
         // panel is up, in the background.
-        QTimer::singleShot(0, [&classes] { classes.StartRefresh(); });
+        QTimer::singleShot(0, [&classes] { classes.startRefresh(); });
         // Without a session bus Zuvo runs as it does everywhere else.
-        if (auto bus = zuvo::SessionBus::Connect()) {
+        if (auto bus = zuvo::SessionBus::connect()) {
             mpris = std::make_unique<zuvo::Mpris>(state, *panel, *bus, zuvo::MediaTypes());
             // While a video plays, the screen saver waits.
             screenSaver = std::make_unique<zuvo::ScreenSaverInhibit>(*bus);
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     zuvo::ExitSignals exitSignals(orderlyExit);
     // The session manager: keep the data when asked, and leave through the
     // orderly exit when the session ends the program.
-    zuvo::ExitSignals::ConnectSession(
+    zuvo::ExitSignals::connectSession(
         app, &app,
         [&] {
             if (panel)

@@ -95,7 +95,7 @@ void frmFile::Form_Load() {
 
 void frmFile::cmdChangeFolder_Click() {
     const std::optional<std::string> chosen =
-        m_browser.Browse(this, QDir::homePath().toStdString());
+        m_browser.browse(this, QDir::homePath().toStdString());
     // Only a local folder, an absolute path, is taken; it applies at the next "決定".
     if (chosen && !chosen->empty() && chosen->front() == '/')
         m_state.sNewFolder = *chosen;
@@ -111,7 +111,7 @@ void frmFile::cmdOK_Click() {
     else if (!text.endsWith(QStringLiteral(".zvl"), Qt::CaseSensitive))
         refusal = "拡張子は、zvlとしてください。";
     if (refusal) {
-        m_box.Show(this, QString::fromUtf8(refusal), QString::fromLatin1(kTitle));
+        m_box.show(this, QString::fromUtf8(refusal), QString::fromLatin1(kTitle));
         return;
     }
 
@@ -126,7 +126,7 @@ void frmFile::cmdOK_Click() {
         const QString path = QString::fromStdString(m_state.sListFolder + "/" + name);
         m_state.sListFolder = oldFolder;
         m_state.sLastList = oldList;
-        m_box.Show(
+        m_box.show(
             this, QStringLiteral("%1 を保存できませんでした。\n%2").arg(path, fileErrorText(error)),
             QString::fromLatin1(kTitle));
         return;

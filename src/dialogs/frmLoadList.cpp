@@ -173,7 +173,7 @@ void frmLoadList::lstFile_KeyDown(int key) {
         return;
     const QString name = m_lstFile->item(row)->text();
     const MessageBox::Answer answer =
-        m_box.Show(this, name + QStringLiteral("を削除します。"), QString::fromLatin1(kTitle),
+        m_box.show(this, name + QStringLiteral("を削除します。"), QString::fromLatin1(kTitle),
                    MessageBox::Buttons::OkCancel);
     takeFocusBack();
     if (answer != MessageBox::Answer::Ok)
@@ -182,7 +182,7 @@ void frmLoadList::lstFile_KeyDown(int key) {
                              m_lstFile->item(row)->data(Qt::UserRole).toByteArray().toStdString();
     if (!fs::removeFile(path)) {
         const int error = errno;
-        m_box.Show(this,
+        m_box.show(this,
                    QStringLiteral("%1を削除できませんでした。\n%2").arg(name, fileErrorText(error)),
                    QString::fromLatin1(kTitle));
         takeFocusBack();

@@ -36,7 +36,7 @@ void VolumeBar::SetVolumeBar(float& top) {
     setTop(top);
     const float t = this->top();
     const int v = BarScale::levelFromTop(t, FrameHeight);
-    m_sound.SetVolume(BarScale::volumeWord(v));
+    m_sound.setVolume(BarScale::volumeWord(v));
     m_written.emplace_back(v, std::chrono::steady_clock::now());
     if (m_written.size() > 64)
         m_written.pop_front();
@@ -65,12 +65,12 @@ void VolumeBar::init() {
     setTop(FrameHeight);
     colour(0);
     QPointer<VolumeBar> self(this);
-    m_sound.RequestVolume([self](uint32_t word) {
+    m_sound.requestVolume([self](uint32_t word) {
         if (self)
             self->arrived(word);
     });
     // Changes made elsewhere (the desktop's mixer) move the bar too.
-    m_sound.WatchVolume([self](uint32_t word) {
+    m_sound.watchVolume([self](uint32_t word) {
         if (self)
             self->followed(word);
     });

@@ -11,7 +11,7 @@ namespace zuvo {
 class FolderBrowser {
 public:
     virtual ~FolderBrowser() = default;
-    virtual std::optional<std::string> Browse(QWidget* parent, const std::string& start) = 0;
+    virtual std::optional<std::string> browse(QWidget* parent, const std::string& start) = 0;
 };
 
 } // namespace zuvo

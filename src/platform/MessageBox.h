@@ -12,7 +12,7 @@ public:
     enum class Buttons { Ok, OkCancel };
     enum class Answer { Ok, Cancel };
     virtual ~MessageBox() = default;
-    virtual Answer Show(QWidget* parent, const QString& text, const QString& title,
+    virtual Answer show(QWidget* parent, const QString& text, const QString& title,
                         Buttons buttons = Buttons::Ok) = 0;
 };
 

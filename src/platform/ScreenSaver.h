@@ -7,7 +7,7 @@ class ScreenSaver {
 public:
     virtual ~ScreenSaver() = default;
     // Holds the screen saver off (on) or lets it run again; never waits.
-    virtual void Hold(bool on) = 0;
+    virtual void hold(bool on) = 0;
 };
 
 } // namespace zuvo

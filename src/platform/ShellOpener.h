@@ -9,7 +9,7 @@ class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
     // target: a local path or a URL such as "mailto:…"; false when refused.
-    virtual bool Open(const QString& target) = 0;
+    virtual bool open(const QString& target) = 0;
 };
 
 } // namespace zuvo

@@ -18,14 +18,14 @@ public:
     virtual ~SoundDevice() = default;
     // Asks for the device's volume. `answer` runs on the calling thread,
     // from its event loop, once the device answers; never when none does.
-    virtual void RequestVolume(VolumeAnswer answer) = 0;
+    virtual void requestVolume(VolumeAnswer answer) = 0;
     // Sets the device's volume. While the device does not answer, the
     // latest value waits and is written when it answers again.
-    virtual void SetVolume(uint32_t volume) = 0;
+    virtual void setVolume(uint32_t volume) = 0;
     // From now on, `changed` runs on the calling thread, from its event
     // loop, with the device's volume whenever it changes, whoever changed
     // it (Zuvo's own writes included); also once it is first known.
-    virtual void WatchVolume(VolumeAnswer changed) = 0;
+    virtual void watchVolume(VolumeAnswer changed) = 0;
 };
 
 } // namespace zuvo

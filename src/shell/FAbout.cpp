@@ -92,11 +92,11 @@ void FAbout::Form_Load() {
 }
 
 void FAbout::lblURL_Click() {
-    m_opener.Open(m_lblURL->text());
+    m_opener.open(m_lblURL->text());
 }
 
 void FAbout::lblMail_Click() {
-    m_opener.Open(QStringLiteral("mailto:") + m_lblMail->text());
+    m_opener.open(QStringLiteral("mailto:") + m_lblMail->text());
 }
 
 bool FAbout::eventFilter(QObject* watched, QEvent* event) {

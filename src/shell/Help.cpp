@@ -33,7 +33,7 @@ bool openHelp(ShellOpener& opener, const std::string& exeFolder) {
     const std::string page = findHelp(ec ? std::string() : current, exeFolder);
     if (page.empty())
         return false;
-    return opener.Open(QString::fromStdString(page));
+    return opener.open(QString::fromStdString(page));
 }
 
 } // namespace zuvo

@@ -12,7 +12,7 @@ void runRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
                      const std::string& exePath) {
     const RegistrationResult result = registerListFiles(store, exePath);
     if (!result.succeeded)
-        box.Show(parent, QString::fromStdString(result.message), QString::fromUtf8(kAppTitle),
+        box.show(parent, QString::fromStdString(result.message), QString::fromUtf8(kAppTitle),
                  MessageBox::Buttons::Ok);
 }
 
@@ -33,7 +33,7 @@ void registerAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
     // Where the mark cannot be written the failure is shown at every start.
     fs::MakeFolders(fs::folderOf(markPath));
     fs::replaceFile(markPath, exePath);
-    box.Show(parent, QString::fromStdString(result.message), QString::fromUtf8(kAppTitle),
+    box.show(parent, QString::fromStdString(result.message), QString::fromUtf8(kAppTitle),
              MessageBox::Buttons::Ok);
 }
 

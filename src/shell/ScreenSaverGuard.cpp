@@ -22,7 +22,7 @@ void ScreenSaverGuard::watch(MediaPlayer* player) {
 
 void ScreenSaverGuard::update() {
     const MediaPlayer* player = m_screens.Loaded() ? &m_screens.Player() : nullptr;
-    m_screenSaver.Hold(player && player->PlayState() == MediaPlayer::Playing &&
+    m_screenSaver.hold(player && player->PlayState() == MediaPlayer::Playing &&
                        !player->VideoSize().isEmpty());
 }
 

@@ -132,14 +132,14 @@ TEST_F(ScreenSaverTest, AVideoThatPlaysHoldsItOffUntilPauseStopOrTheEndOfTheList
     player().setVideoSize(QSize(64, 48));
     EXPECT_EQ(held(1), 1u);
     // Released at exit, before the process ends.
-    inhibit->ReleaseNow();
+    inhibit->releaseNow();
     EXPECT_TRUE(saver.held().empty());
 }
 
 TEST_F(ScreenSaverTest, AReleaseBeforeTheHoldIsAnsweredIsSentWithTheCookie) {
     ASSERT_TRUE(up) << "no private bus";
-    inhibit->Hold(true);
-    inhibit->Hold(false); // the Inhibit has not been answered yet
+    inhibit->hold(true);
+    inhibit->hold(false); // the Inhibit has not been answered yet
     waitUntil([&] { return saver.calls() == 2; }, 3000);
     EXPECT_EQ(saver.calls(), 2);
     EXPECT_TRUE(saver.held().empty());

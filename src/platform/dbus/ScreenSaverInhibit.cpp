@@ -21,10 +21,10 @@ ScreenSaverInhibit::ScreenSaverInhibit(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)) {}
 
 ScreenSaverInhibit::~ScreenSaverInhibit() {
-    ReleaseNow();
+    releaseNow();
 }
 
-void ScreenSaverInhibit::Hold(bool on) {
+void ScreenSaverInhibit::hold(bool on) {
     if (on == m_wanted)
         return;
     m_wanted = on;
@@ -38,13 +38,13 @@ void ScreenSaverInhibit::inhibit() {
     QDBusMessage message = call("Inhibit");
     message << QStringLiteral("Zuvo") << QStringLiteral("Playing video");
     m_asking = true;
-    // Bounded, as ReleaseNow may wait for it while the process ends.
+    // Bounded, as releaseNow may wait for it while the process ends.
     m_pending = m_bus.asyncCall(message, 2000);
     auto* watcher = new QDBusPendingCallWatcher(m_pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (!m_asking)
-            return; // taken up by ReleaseNow
+            return; // taken up by releaseNow
         m_asking = false;
         const QDBusPendingReply<uint32_t> reply = *w;
         if (reply.isError())
@@ -62,7 +62,7 @@ void ScreenSaverInhibit::uninhibit(uint32_t cookie) {
     m_bus.asyncCall(message);
 }
 
-void ScreenSaverInhibit::ReleaseNow() {
+void ScreenSaverInhibit::releaseNow() {
     m_wanted = false;
     if (m_asking) {
         // The hold may be granted already: wait for its cookie.

@@ -21,11 +21,11 @@ public:
     explicit ScreenSaverInhibit(QDBusConnection bus, QObject* parent = nullptr);
     ~ScreenSaverInhibit() override;
 
-    void Hold(bool on) override;
-    bool Held() const { return m_wanted; }
+    void hold(bool on) override;
+    bool held() const { return m_wanted; }
     // The process is about to end: release at once, waiting briefly for the
     // bus to take the call.
-    void ReleaseNow();
+    void releaseNow();
 
 private:
     void inhibit();

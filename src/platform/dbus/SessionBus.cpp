@@ -30,7 +30,7 @@ std::string escaped(const std::string& value) {
 
 } // namespace
 
-void PreventAutolaunch() {
+void preventAutolaunch() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address && *address)
         return;
@@ -40,7 +40,7 @@ void PreventAutolaunch() {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + escaped(folder + "/bus")).c_str(), 1);
 }
 
-std::optional<QDBusConnection> Connect() {
+std::optional<QDBusConnection> connect() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;

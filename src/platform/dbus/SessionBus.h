@@ -7,7 +7,7 @@ namespace zuvo {
 
 // The desktop's session bus, where there is one. Zuvo never starts a bus:
 // without an address in the environment libdbus would autolaunch a daemon
-// for the X display, so PreventAutolaunch settles the address first.
+// for the X display, so preventAutolaunch settles the address first.
 namespace SessionBus {
 
 // Before the toolkit starts: with no DBUS_SESSION_BUS_ADDRESS, the address
@@ -15,10 +15,10 @@ namespace SessionBus {
 // as desktops without an address in the environment place it. Where nothing
 // listens there, the connection simply fails, and neither Zuvo, the toolkit
 // nor a program Zuvo starts launches a bus of its own.
-void PreventAutolaunch();
+void preventAutolaunch();
 
 // The connection, or nothing when no bus answers.
-std::optional<QDBusConnection> Connect();
+std::optional<QDBusConnection> connect();
 
 } // namespace SessionBus
 

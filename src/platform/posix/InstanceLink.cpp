@@ -45,7 +45,7 @@ struct Fd {
 
 } // namespace
 
-bool Send(const std::string& socketPath, const std::string& message, int timeoutMs) {
+bool send(const std::string& socketPath, const std::string& message, int timeoutMs) {
     sockaddr_un address;
     if (!addressOf(socketPath, address))
         return false;
@@ -80,7 +80,7 @@ bool Send(const std::string& socketPath, const std::string& message, int timeout
     }
 }
 
-bool TryLock(const std::string& lockPath) {
+bool tryLock(const std::string& lockPath) {
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -90,12 +90,12 @@ bool TryLock(const std::string& lockPath) {
     return false;
 }
 
-Claim ClaimOrHandOver(const std::string& socketPath, const std::string& message, int timeoutMs) {
+Claim claimOrHandOver(const std::string& socketPath, const std::string& message, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (TryLock(socketPath + ".lock"))
+        if (tryLock(socketPath + ".lock"))
             return Claim::Instance;
-        if (Send(socketPath, message, std::max(1, msLeft(deadline))))
+        if (send(socketPath, message, std::max(1, msLeft(deadline))))
             return Claim::HandedOver;
         // The instance is starting, or ending: ask again shortly.
         if (msLeft(deadline) == 0)
@@ -104,7 +104,7 @@ Claim ClaimOrHandOver(const std::string& socketPath, const std::string& message,
     }
 }
 
-int Listen(const std::string& socketPath) {
+int listen(const std::string& socketPath) {
     sockaddr_un address;
     if (!addressOf(socketPath, address))
         return -1;

@@ -19,7 +19,7 @@ constexpr int kTrimAbove = 32 * 1024 * 1024;
 
 } // namespace
 
-void SetMallocPolicy() {
+void setMallocPolicy() {
     mallopt(M_ARENA_MAX, kArenas);
     mallopt(M_MMAP_THRESHOLD, kMapAbove);
     mallopt(M_TRIM_THRESHOLD, kTrimAbove);

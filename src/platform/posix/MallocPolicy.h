@@ -9,6 +9,6 @@ namespace zuvo {
 // heap instead of mapped and unmapped each time (mpv zeroes a 10 MiB probe
 // buffer twice for every file it opens, which otherwise faults in every page
 // anew). Call it first in main, before any thread starts.
-void SetMallocPolicy();
+void setMallocPolicy();
 
 } // namespace zuvo

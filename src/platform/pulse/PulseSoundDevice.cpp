@@ -348,7 +348,7 @@ PulseSoundDevice::PulseSoundDevice(Timing timing) : d(std::make_unique<Impl>(tim
 
 PulseSoundDevice::~PulseSoundDevice() = default;
 
-void PulseSoundDevice::RequestVolume(VolumeAnswer answer) {
+void PulseSoundDevice::requestVolume(VolumeAnswer answer) {
     if (!d || !answer)
         return;
     pa_threaded_mainloop_lock(d->loop);
@@ -357,7 +357,7 @@ void PulseSoundDevice::RequestVolume(VolumeAnswer answer) {
     pa_threaded_mainloop_unlock(d->loop);
 }
 
-void PulseSoundDevice::WatchServer(std::function<void(Back)> back) {
+void PulseSoundDevice::watchServer(std::function<void(Back)> back) {
     if (!d)
         return;
     pa_threaded_mainloop_lock(d->loop);
@@ -366,7 +366,7 @@ void PulseSoundDevice::WatchServer(std::function<void(Back)> back) {
     pa_threaded_mainloop_unlock(d->loop);
 }
 
-bool PulseSoundDevice::ServerAnswers() const {
+bool PulseSoundDevice::serverAnswers() const {
     if (!d)
         return false;
     pa_threaded_mainloop_lock(d->loop);
@@ -377,7 +377,7 @@ bool PulseSoundDevice::ServerAnswers() const {
     return up;
 }
 
-bool PulseSoundDevice::ServerStalled() const {
+bool PulseSoundDevice::serverStalled() const {
     if (!d)
         return false;
     pa_threaded_mainloop_lock(d->loop);
@@ -396,7 +396,7 @@ bool PulseSoundDevice::ServerStalled() const {
     return stalled;
 }
 
-void PulseSoundDevice::SetVolume(uint32_t volume) {
+void PulseSoundDevice::setVolume(uint32_t volume) {
     if (!d)
         return;
     pa_threaded_mainloop_lock(d->loop);
@@ -405,7 +405,7 @@ void PulseSoundDevice::SetVolume(uint32_t volume) {
     pa_threaded_mainloop_unlock(d->loop);
 }
 
-void PulseSoundDevice::WatchVolume(VolumeAnswer changed) {
+void PulseSoundDevice::watchVolume(VolumeAnswer changed) {
     m_watch = std::make_unique<PulseVolumeWatch>(std::move(changed));
 }
 

@@ -42,10 +42,10 @@ public:
     PulseSoundDevice(const PulseSoundDevice&) = delete;
     PulseSoundDevice& operator=(const PulseSoundDevice&) = delete;
 
-    void RequestVolume(VolumeAnswer answer) override;
-    void SetVolume(uint32_t volume) override;
+    void requestVolume(VolumeAnswer answer) override;
+    void setVolume(uint32_t volume) override;
     // On a connection of its own (PulseVolumeWatch).
-    void WatchVolume(VolumeAnswer changed) override;
+    void watchVolume(VolumeAnswer changed) override;
     // How the server came to answer again.
     enum class Back {
         Restarted, // after a lost connection or refused attempts: outputs must reopen
@@ -57,14 +57,14 @@ public:
     // freeze that held up a connection or a question for longer than
     // `stall`. While watched, an open connection asks the server something
     // every `beat`, so a freeze is seen while nothing else is asked.
-    void WatchServer(std::function<void(Back)> back);
+    void watchServer(std::function<void(Back)> back);
     // Whether the server answers now.
-    bool ServerAnswers() const;
+    bool serverAnswers() const;
     // Whether the server is there but answers nothing: a connection or a
     // watched connection's question waits for it longer than `stall`, or
     // the last one timed out. A program that opened the server now would
     // wait with it.
-    bool ServerStalled() const;
+    bool serverStalled() const;
 
 private:
     struct Impl;

@@ -25,7 +25,7 @@ void onSignal(int signo) {
 
 } // namespace
 
-void ExitSignals::Install() {
+void ExitSignals::install() {
     if (g_pipe[0] >= 0)
         return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -45,7 +45,7 @@ void ExitSignals::Install() {
 
 ExitSignals::ExitSignals(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)) {
-    Install();
+    install();
     if (g_pipe[0] < 0)
         return;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
@@ -64,7 +64,7 @@ void ExitSignals::drain() {
     m_onSignal();
 }
 
-void ExitSignals::ConnectSession(QGuiApplication& app, QObject* context,
+void ExitSignals::connectSession(QGuiApplication& app, QObject* context,
                                  std::function<void()> commit, std::function<void()> quit) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, context,
                      [commit = std::move(commit)](QSessionManager&) { commit(); });

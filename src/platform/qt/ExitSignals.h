@@ -20,7 +20,7 @@ public:
     // Installs the handlers; call before anything can take long, so that no
     // signal from then on ends the process unsaved. Signals that arrive
     // before an ExitSignals exists wait in the pipe.
-    static void Install();
+    static void install();
 
     // Runs onSignal from the event loop for the first signal; later ones
     // are read and dropped.
@@ -30,7 +30,7 @@ public:
     // The session manager's side: commit runs when it asks the program to
     // keep its data (the program goes on), quit when the program is made to
     // quit (the session ends it). The connections last as long as context.
-    static void ConnectSession(QGuiApplication& app, QObject* context, std::function<void()> commit,
+    static void connectSession(QGuiApplication& app, QObject* context, std::function<void()> commit,
                                std::function<void()> quit);
 
 private:

@@ -22,7 +22,7 @@ public:
     InstanceServer(Taken taken, QObject* parent = nullptr);
     ~InstanceServer() override;
 
-    // Serves the listening socket of InstanceLink::Listen, which it owns
+    // Serves the listening socket of InstanceLink::listen, which it owns
     // from then on.
     void Serve(int listeningFd);
 

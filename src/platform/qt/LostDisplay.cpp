@@ -68,7 +68,7 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 
 } // namespace
 
-void LostDisplay::Install(std::function<void()> save) {
+void LostDisplay::install(std::function<void()> save) {
     saver() = std::move(save);
     XSetIOErrorHandler(&onXlibIoError);
     g_previous = qInstallMessageHandler(&onMessage);

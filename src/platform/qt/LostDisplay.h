@@ -16,7 +16,7 @@ class LostDisplay {
 public:
     // Call once, after the QApplication exists and before anything else
     // opens a display.
-    static void Install(std::function<void()> save);
+    static void install(std::function<void()> save);
 };
 
 } // namespace zuvo

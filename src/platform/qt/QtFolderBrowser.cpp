@@ -9,7 +9,7 @@ namespace zuvo {
 
 QtFolderBrowser::QtFolderBrowser(QString title) : m_title(std::move(title)) {}
 
-std::optional<std::string> QtFolderBrowser::Browse(QWidget* parent, const std::string& start) {
+std::optional<std::string> QtFolderBrowser::browse(QWidget* parent, const std::string& start) {
     const QUrl url = QFileDialog::getExistingDirectoryUrl(
         parent, m_title, QUrl::fromLocalFile(QFile::decodeName(start.c_str())),
         QFileDialog::ShowDirsOnly, {QStringLiteral("file")});

@@ -13,7 +13,7 @@ public:
 
     // The chosen folder as file-system bytes; nullopt on a cancel or when the
     // choice is not a local folder.
-    std::optional<std::string> Browse(QWidget* parent, const std::string& start) override;
+    std::optional<std::string> browse(QWidget* parent, const std::string& start) override;
 
 private:
     QString m_title;

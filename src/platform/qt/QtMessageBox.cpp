@@ -5,7 +5,7 @@
 
 namespace zuvo {
 
-MessageBox::Answer QtMessageBox::Show(QWidget* parent, const QString& text, const QString& title,
+MessageBox::Answer QtMessageBox::show(QWidget* parent, const QString& text, const QString& title,
                                       Buttons buttons) {
     const bool withCancel = buttons == Buttons::OkCancel;
     QMessageBox box(QMessageBox::NoIcon, title, text,

@@ -8,7 +8,7 @@ namespace zuvo {
 // that a file name in the message is never read as markup.
 class QtMessageBox : public MessageBox {
 public:
-    Answer Show(QWidget* parent, const QString& text, const QString& title,
+    Answer show(QWidget* parent, const QString& text, const QString& title,
                 Buttons buttons = Buttons::Ok) override;
 };
 

@@ -23,7 +23,7 @@ QUrl QtShellOpener::urlFor(const QString& target) {
     return QUrl::fromLocalFile(file.absoluteFilePath());
 }
 
-bool QtShellOpener::Open(const QString& target) {
+bool QtShellOpener::open(const QString& target) {
     const QUrl url = urlFor(target);
     if (url.isEmpty())
         return false;

@@ -10,7 +10,7 @@ namespace zuvo {
 // (QDesktopServices, which hands them to xdg-open or the desktop portal).
 class QtShellOpener : public ShellOpener {
 public:
-    bool Open(const QString& target) override;
+    bool open(const QString& target) override;
 
     // What Open hands over: an http, https, mailto or file address as it
     // stands, an address beginning with "www." as http, anything else as a

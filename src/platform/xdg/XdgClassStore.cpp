@@ -142,7 +142,7 @@ XdgClassStore::XdgClassStore()
     : m_dataHome(g_get_user_data_dir()), m_configHome(g_get_user_config_dir()) {}
 
 XdgClassStore::~XdgClassStore() {
-    FinishRefresh();
+    finishRefresh();
 }
 
 void XdgClassStore::askRefresh(const char* tool, const std::string& folder) {
@@ -152,7 +152,7 @@ void XdgClassStore::askRefresh(const char* tool, const std::string& folder) {
     m_asked.push_back({tool, folder, 0});
 }
 
-void XdgClassStore::StartRefresh() {
+void XdgClassStore::startRefresh() {
     for (Refresh& r : m_asked) {
         // A tool still at work on the same folder may have read it before
         // the latest write: it ends first, and the tool runs again.
@@ -192,8 +192,8 @@ void XdgClassStore::waitFor(Refresh& running) {
         g_content_type_set_mime_dirs(nullptr);
 }
 
-bool XdgClassStore::FinishRefresh() {
-    StartRefresh();
+bool XdgClassStore::finishRefresh() {
+    startRefresh();
     for (Refresh& r : m_running)
         if (r.pid != 0)
             waitFor(r);
@@ -225,7 +225,7 @@ std::string XdgClassStore::appIconFile(const std::string& progId) const {
 
 std::optional<std::string> XdgClassStore::readDefault(const std::string& key) {
     if (!m_asked.empty() || !m_running.empty())
-        FinishRefresh();
+        finishRefresh();
     const auto parsed = parseKey(key);
     if (!parsed)
         return std::nullopt;

@@ -27,8 +27,8 @@ namespace zuvo {
 // system-wide are seen too. The XDG variables are read once per process, on
 // first use. A write marks the desktop's caches for a refresh with
 // update-mime-database and update-desktop-database (where they exist); the
-// tools run in the background from StartRefresh, so that a first start does
-// not wait for them, and every read, FinishRefresh and the destructor wait
+// tools run in the background from startRefresh, so that a first start does
+// not wait for them, and every read, finishRefresh and the destructor wait
 // for them first.
 class XdgClassStore : public ClassStore {
 public:
@@ -38,10 +38,10 @@ public:
     XdgClassStore& operator=(const XdgClassStore&) = delete;
 
     // Starts the refreshes that writes asked for, without waiting for them.
-    void StartRefresh();
+    void startRefresh();
     // Starts what is left and waits until every refresh has ended; false when
     // a tool failed.
-    bool FinishRefresh();
+    bool finishRefresh();
 
     std::optional<std::string> readDefault(const std::string& key) override;
     bool writeDefault(const std::string& key, const std::string& data) override;

@@ -44,7 +44,7 @@ long probeLikeOpen() {
 
 TEST(MallocPolicy, ARepeatedLargeBufferIsNotFaultedInAgainForEachFile) {
     ZUVO_SKIP_UNDER_ASAN();
-    SetMallocPolicy();
+    setMallocPolicy();
     probeLikeOpen(); // the first one faults its pages in
     const long pages = 10 * 1024 * 1024 / 4096;
     for (int file = 0; file < 4; ++file)
@@ -66,7 +66,7 @@ int arenaCount() {
 
 TEST(MallocPolicy, ManyThreadsAllocatingAtOnceShareAFewArenas) {
     ZUVO_SKIP_UNDER_ASAN();
-    SetMallocPolicy();
+    setMallocPolicy();
     const int before = arenaCount();
     // Sixteen threads, all alive at once, each allocating: without a bound
     // glibc gives most of them an arena of their own.

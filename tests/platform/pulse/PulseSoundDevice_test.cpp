@@ -27,7 +27,7 @@ std::vector<uint32_t> pulseOf(uint32_t word) {
 struct Read {
     std::shared_ptr<std::optional<uint32_t>> got = std::make_shared<std::optional<uint32_t>>();
     explicit Read(SoundDevice& device) {
-        device.RequestVolume([got = got](uint32_t word) { *got = word; });
+        device.requestVolume([got = got](uint32_t word) { *got = word; });
     }
     // Runs the event loop until the answer came or ms passed.
     std::optional<uint32_t> wait(int ms = 5000) const {
@@ -56,7 +56,7 @@ using Back = PulseSoundDevice::Back;
 struct Returns {
     std::vector<Back> seen;
     explicit Returns(PulseSoundDevice& device) {
-        device.WatchServer([this](Back how) { seen.push_back(how); });
+        device.watchServer([this](Back how) { seen.push_back(how); });
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(PulseSoundDeviceTest, WritesReachTheSinkAndReadBack) {
     const uint32_t words[] = {0,          0x00010001, 0x80008000, 0xFFFFFFFF,
                               0x20008000, 0x8000FFFF, 0xFF00FF00, 0x00000001};
     for (uint32_t word : words) {
-        device.SetVolume(word);
+        device.setVolume(word);
         EXPECT_TRUE(sinkReaches(server, word)) << std::hex << word;
         EXPECT_EQ(readVolume(device), word) << std::hex << word;
     }
@@ -103,7 +103,7 @@ TEST_F(PulseSoundDeviceTest, ReadsAVolumeSetByAnotherProgram) {
 TEST_F(PulseSoundDeviceTest, ADragOfWritesEndsAtTheLastOne) {
     PulseSoundDevice device;
     for (uint32_t v = 0; v <= 255; ++v)
-        device.SetVolume((v << 8) | (v << 24));
+        device.setVolume((v << 8) | (v << 24));
     EXPECT_TRUE(sinkReaches(server, 0xFF00FF00));
     EXPECT_EQ(readVolume(device), 0xFF00FF00u);
 }
@@ -112,7 +112,7 @@ TEST_F(PulseSoundDeviceTest, FollowsTheDefaultSink) {
     PulseSoundDevice::Timing timing;
     timing.sinkFresh = 50ms;
     PulseSoundDevice device(timing);
-    device.SetVolume(0x40004000);
+    device.setVolume(0x40004000);
     ASSERT_TRUE(sinkReaches(server, 0x40004000));
     ASSERT_TRUE(server.pactl("load-module module-null-sink sink_name=second"));
     ASSERT_TRUE(server.pactl("set-default-sink second"));
@@ -124,7 +124,7 @@ TEST_F(PulseSoundDeviceTest, FollowsTheDefaultSink) {
     // A write goes to the new default sink; the old one keeps its volume.
     ASSERT_TRUE(server.pactl("set-default-sink nullsink"));
     std::this_thread::sleep_for(60ms);
-    device.SetVolume(0x10001000);
+    device.setVolume(0x10001000);
     EXPECT_TRUE(sinkReaches(server, 0x10001000));
     ASSERT_TRUE(server.pactl("set-default-sink second")); // for sinkVolumes()
     EXPECT_EQ(server.sinkVolumes(), (std::vector<uint32_t>{32768, 32768}));
@@ -132,13 +132,13 @@ TEST_F(PulseSoundDeviceTest, FollowsTheDefaultSink) {
 
 TEST_F(PulseSoundDeviceTest, AServerWithoutASinkAnswersNothing) {
     PulseSoundDevice device;
-    device.SetVolume(0x40004000);
+    device.setVolume(0x40004000);
     ASSERT_TRUE(sinkReaches(server, 0x40004000));
     ASSERT_TRUE(server.pactl("unload-module module-null-sink"));
     EXPECT_FALSE(Read(device).wait(300));
     // A sink that comes back is found again.
     ASSERT_TRUE(server.pactl("load-module module-null-sink sink_name=again"));
-    device.SetVolume(0x80008000);
+    device.setVolume(0x80008000);
     EXPECT_TRUE(sinkReaches(server, 0x80008000));
 }
 
@@ -157,7 +157,7 @@ TEST(PulseSoundDeviceSinks, MonoAndSurroundSinksTakeTheWord) {
         PulseServer server(c.sinkArgs);
         ASSERT_TRUE(server.running()) << server.log();
         PulseSoundDevice device;
-        device.SetVolume(0x20008000);
+        device.setVolume(0x20008000);
         // The write is on its way first; the read's answer comes after it.
         EXPECT_EQ(readVolume(device), c.readBack) << c.sinkArgs;
         EXPECT_EQ(server.sinkVolumes(), c.pulse) << c.sinkArgs;
@@ -177,19 +177,19 @@ TEST(PulseSoundDeviceNoServer, NeitherCallWaitsAndNothingIsAnswered) {
     Read read(device);
     EXPECT_LT(timeOf([&] {
                   for (int i = 0; i < 100; ++i)
-                      device.SetVolume(0x80008000);
+                      device.setVolume(0x80008000);
               }),
               100ms);
     EXPECT_FALSE(read.wait(300));
     // Refused is no stall: a player opens its sound (ALSA, say) at once.
-    EXPECT_FALSE(device.ServerStalled());
+    EXPECT_FALSE(device.serverStalled());
 }
 
 // A stopped server accepts the connection and answers nothing. Before, each
 // call waited up to half a second for it and the interface froze with it.
 TEST_F(PulseSoundDeviceTest, AFrozenServerHoldsUpNoCallAndGetsTheLatestValueBack) {
     PulseSoundDevice device;
-    device.SetVolume(0x40004000);
+    device.setVolume(0x40004000);
     ASSERT_TRUE(sinkReaches(server, 0x40004000));
 
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
@@ -197,7 +197,7 @@ TEST_F(PulseSoundDeviceTest, AFrozenServerHoldsUpNoCallAndGetsTheLatestValueBack
     EXPECT_LT(timeOf([&] {
                   read.emplace(device);
                   for (uint32_t v = 0; v <= 200; ++v)
-                      device.SetVolume((v << 8) | (v << 24));
+                      device.setVolume((v << 8) | (v << 24));
               }),
               100ms);
     EXPECT_FALSE(read->wait(200));
@@ -221,9 +221,9 @@ TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerAnswersWhenItThaws) {
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
     EXPECT_EQ(read->wait(), 0x20008000u);
     // Going while the server is frozen does not wait for it either.
-    device->SetVolume(0x10001000);
+    device->setVolume(0x10001000);
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
-    device->SetVolume(0x30003000);
+    device->setVolume(0x30003000);
     EXPECT_LT(timeOf([&] { device.reset(); }), 100ms);
 }
 
@@ -232,20 +232,20 @@ TEST_F(PulseSoundDeviceTest, AValueSetWhileTheServerIsGoneIsWrittenWhenItComesBa
     timing.retry = 20ms;
     timing.retryMax = 100ms;
     PulseSoundDevice device(timing);
-    device.SetVolume(0x40004000);
+    device.setVolume(0x40004000);
     ASSERT_TRUE(sinkReaches(server, 0x40004000));
 
     server.stop();
     Read read(device);
-    device.SetVolume(0x10001000);
-    device.SetVolume(0x20002000);
+    device.setVolume(0x10001000);
+    device.setVolume(0x20002000);
     std::this_thread::sleep_for(300ms); // several refused attempts
     EXPECT_FALSE(read.wait(10));
 
     ASSERT_TRUE(server.start()) << server.log();
     EXPECT_TRUE(sinkReaches(server, 0x20002000));
     EXPECT_TRUE(read.wait());
-    device.SetVolume(0x30003000);
+    device.setVolume(0x30003000);
     EXPECT_TRUE(sinkReaches(server, 0x30003000));
 }
 
@@ -276,15 +276,15 @@ TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerIsAStallAndItsThawAReturn
         PulseSoundDevice device;
         Returns back(device);
         ASSERT_TRUE(readVolume(device));
-        EXPECT_FALSE(device.ServerStalled());
+        EXPECT_FALSE(device.serverStalled());
         EXPECT_TRUE(back.seen.empty());
     }
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     PulseSoundDevice device;
     Returns back(device);
-    EXPECT_FALSE(device.ServerStalled()); // not yet: it may just be slow
-    EXPECT_TRUE(waitUntil([&] { return device.ServerStalled(); }, 2000));
-    EXPECT_FALSE(device.ServerAnswers());
+    EXPECT_FALSE(device.serverStalled()); // not yet: it may just be slow
+    EXPECT_TRUE(waitUntil([&] { return device.serverStalled(); }, 2000));
+    EXPECT_FALSE(device.serverAnswers());
     EXPECT_TRUE(back.seen.empty());
 
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
@@ -292,8 +292,8 @@ TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerIsAStallAndItsThawAReturn
     EXPECT_TRUE(waitUntil([&] { return !back.seen.empty(); }, 3000));
     EXPECT_LT(Clock::now() - thawed, 1000ms);
     EXPECT_EQ(back.seen, std::vector{Back::Thawed});
-    EXPECT_FALSE(device.ServerStalled());
-    EXPECT_TRUE(device.ServerAnswers());
+    EXPECT_FALSE(device.serverStalled());
+    EXPECT_TRUE(device.serverAnswers());
 }
 
 // A freeze that begins while the watched connection is open and nothing is
@@ -305,13 +305,13 @@ TEST_F(PulseSoundDeviceTest, AFreezeOfAnOpenIdleConnectionIsAStallAndItsThawARet
     Returns back(device);
     ASSERT_TRUE(readVolume(device));
     test::runEventsFor(1200); // a few questions answered at once
-    EXPECT_FALSE(device.ServerStalled());
-    EXPECT_TRUE(device.ServerAnswers());
+    EXPECT_FALSE(device.serverStalled());
+    EXPECT_TRUE(device.serverAnswers());
     EXPECT_TRUE(back.seen.empty());
 
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
-    EXPECT_TRUE(waitUntil([&] { return device.ServerStalled(); }, 2000));
-    EXPECT_FALSE(device.ServerAnswers());
+    EXPECT_TRUE(waitUntil([&] { return device.serverStalled(); }, 2000));
+    EXPECT_FALSE(device.serverAnswers());
     EXPECT_TRUE(back.seen.empty());
 
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
@@ -319,8 +319,8 @@ TEST_F(PulseSoundDeviceTest, AFreezeOfAnOpenIdleConnectionIsAStallAndItsThawARet
     EXPECT_TRUE(waitUntil([&] { return !back.seen.empty(); }, 3000));
     EXPECT_LT(Clock::now() - thawed, 1000ms);
     EXPECT_EQ(back.seen, std::vector{Back::Thawed});
-    EXPECT_FALSE(device.ServerStalled());
-    EXPECT_TRUE(device.ServerAnswers());
+    EXPECT_FALSE(device.serverStalled());
+    EXPECT_TRUE(device.serverAnswers());
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST(ExitSignals, EachSignalRunsTheExitOnceFromTheEventLoop) {
 TEST(ExitSignals, TheSessionsQuitTakesTheExit) {
     QObject context;
     int commits = 0, quits = 0;
-    ExitSignals::ConnectSession(
+    ExitSignals::connectSession(
         *qApp, &context, [&] { ++commits; }, [&] { ++quits; });
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();

@@ -31,7 +31,7 @@ TEST_F(QtFolderBrowserTest, AChosenFolderComesBackAsItsPath) {
         d->selectFile(QString::fromStdString(chosen));
         static_cast<QDialog*>(d)->accept(); // runs QFileDialog::accept
     });
-    const auto result = browser.Browse(nullptr, start);
+    const auto result = browser.browse(nullptr, start);
     ASSERT_TRUE(driver.seen());
     EXPECT_EQ(title, QStringLiteral("ﾌｫﾙﾀﾞを選択してください"));
     EXPECT_EQ(startSeen, QString::fromStdString(start));
@@ -41,7 +41,7 @@ TEST_F(QtFolderBrowserTest, AChosenFolderComesBackAsItsPath) {
 
 TEST_F(QtFolderBrowserTest, ACancelGivesNothing) {
     ModalDriver<QFileDialog> driver([](QFileDialog* d) { d->reject(); });
-    EXPECT_EQ(browser.Browse(nullptr, dir.path()), std::nullopt);
+    EXPECT_EQ(browser.browse(nullptr, dir.path()), std::nullopt);
     EXPECT_TRUE(driver.seen());
 }
 

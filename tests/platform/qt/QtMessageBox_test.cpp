@@ -62,7 +62,7 @@ TEST(QtMessageBox, ShowsTitleTextAndButtonsAndAnswersTheButtonPressed) {
                 box->button(c.press)->click();
         });
         QtMessageBox mb;
-        const auto answer = mb.Show(&owner, QStringLiteral("a.zvlを削除します。"),
+        const auto answer = mb.show(&owner, QStringLiteral("a.zvlを削除します。"),
                                     QStringLiteral("Zuvo"), c.buttons);
         ASSERT_TRUE(driver.seen());
         EXPECT_EQ(answer, c.answer);
@@ -83,7 +83,7 @@ TEST(QtMessageBox, ShowsTextAsPlainText) {
         seen = look(box);
         box->button(QMessageBox::Ok)->click();
     });
-    QtMessageBox().Show(nullptr, text, QStringLiteral("Zuvo"));
+    QtMessageBox().show(nullptr, text, QStringLiteral("Zuvo"));
     ASSERT_TRUE(driver.seen());
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_EQ(seen.shownText, text);

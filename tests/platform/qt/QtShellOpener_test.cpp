@@ -47,7 +47,7 @@ TEST_F(QtShellOpenerTest, AddressesGoAsTheyStand) {
     };
     for (const Case& c : cases) {
         recorder.urls.clear();
-        EXPECT_TRUE(opener.Open(QString::fromUtf8(c.target))) << c.target;
+        EXPECT_TRUE(opener.open(QString::fromUtf8(c.target))) << c.target;
         ASSERT_EQ(recorder.urls.size(), 1u) << c.target;
         EXPECT_EQ(recorder.urls[0].toString(), QString::fromUtf8(c.url)) << c.target;
     }
@@ -59,12 +59,12 @@ TEST_F(QtShellOpenerTest, LocalPathsBecomeFileUrls) {
     const std::string japanese = dir.file("ヘルプ.htm");
     test::touch(japanese);
 
-    EXPECT_TRUE(opener.Open(QString::fromStdString(page)));
-    EXPECT_TRUE(opener.Open(QString::fromStdString(japanese)));
+    EXPECT_TRUE(opener.open(QString::fromStdString(page)));
+    EXPECT_TRUE(opener.open(QString::fromStdString(japanese)));
     // A relative path is taken against the current folder.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path())));
-    const bool relative = opener.Open(QStringLiteral("doc/read me #1.htm"));
+    const bool relative = opener.open(QStringLiteral("doc/read me #1.htm"));
     QDir::setCurrent(before);
     EXPECT_TRUE(relative);
 
@@ -79,9 +79,9 @@ TEST_F(QtShellOpenerTest, LocalPathsBecomeFileUrls) {
 }
 
 TEST_F(QtShellOpenerTest, MissingFilesAreRefusedWithoutAskingTheDesktop) {
-    EXPECT_FALSE(opener.Open(QString::fromStdString(dir.file("nothing.htm"))));
-    EXPECT_FALSE(opener.Open(QStringLiteral("doc/no-such-readme.htm")));
-    EXPECT_FALSE(opener.Open(QString()));
+    EXPECT_FALSE(opener.open(QString::fromStdString(dir.file("nothing.htm"))));
+    EXPECT_FALSE(opener.open(QStringLiteral("doc/no-such-readme.htm")));
+    EXPECT_FALSE(opener.open(QString()));
     EXPECT_TRUE(recorder.urls.empty());
 }
 
@@ -92,7 +92,7 @@ TEST(QtShellOpener, ReportsARefusalByTheDesktop) {
     const QByteArray path = qgetenv("PATH");
     test::TempDir empty;
     qputenv("PATH", QByteArray::fromStdString(empty.path())); // no xdg-open
-    const bool opened = opener.Open(QStringLiteral("mailto:someone@example.org"));
+    const bool opened = opener.open(QStringLiteral("mailto:someone@example.org"));
     qputenv("PATH", path);
     EXPECT_FALSE(opened);
 }

@@ -54,7 +54,7 @@ int childMain(const std::string& action) {
         // The registration must come back while the cache tools still wait
         // for the go file; the store then waits for them as the process ends.
         const RegistrationResult r = registerListFiles(store, env("ZUVO_XDG_EXE"));
-        store.StartRefresh();
+        store.startRefresh();
         writeBytes(env("ZUVO_XDG_GO"), "");
         answer = r.succeeded ? "registered" : "failed";
     } else if (action == "command") {

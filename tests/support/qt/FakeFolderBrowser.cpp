@@ -2,7 +2,7 @@
 
 namespace zuvo::test {
 
-std::optional<std::string> FakeFolderBrowser::Browse(QWidget* parent, const std::string& start) {
+std::optional<std::string> FakeFolderBrowser::browse(QWidget* parent, const std::string& start) {
     calls.push_back(Call{parent, start});
     if (answers.empty())
         return answer;

@@ -19,7 +19,7 @@ public:
         std::string start;
     };
 
-    std::optional<std::string> Browse(QWidget* parent, const std::string& start) override;
+    std::optional<std::string> browse(QWidget* parent, const std::string& start) override;
 
     std::deque<std::optional<std::string>> answers;
     std::optional<std::string> answer;

@@ -2,7 +2,7 @@
 
 namespace zuvo::test {
 
-MessageBox::Answer FakeMessageBox::Show(QWidget* parent, const QString& text, const QString& title,
+MessageBox::Answer FakeMessageBox::show(QWidget* parent, const QString& text, const QString& title,
                                         Buttons buttons) {
     Answer answer = Answer::Ok;
     if (buttons == Buttons::OkCancel && !answers.empty()) {

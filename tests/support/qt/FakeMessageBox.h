@@ -22,7 +22,7 @@ public:
         Answer answer;
     };
 
-    Answer Show(QWidget* parent, const QString& text, const QString& title,
+    Answer show(QWidget* parent, const QString& text, const QString& title,
                 Buttons buttons = Buttons::Ok) override;
 
     // Texts of the boxes shown so far, in order.

@@ -2,7 +2,7 @@
 
 namespace zuvo::test {
 
-bool FakeShellOpener::Open(const QString& target) {
+bool FakeShellOpener::open(const QString& target) {
     targets.push_back(target);
     return result;
 }

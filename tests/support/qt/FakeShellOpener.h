@@ -10,7 +10,7 @@ namespace zuvo::test {
 // Records what would be handed to the desktop's opener, and answers `result`.
 class FakeShellOpener : public ShellOpener {
 public:
-    bool Open(const QString& target) override;
+    bool open(const QString& target) override;
 
     std::vector<QString> targets;
     bool result = true;

@@ -4,7 +4,7 @@
 
 namespace zuvo::test {
 
-void FakeSoundDevice::RequestVolume(VolumeAnswer answer) {
+void FakeSoundDevice::requestVolume(VolumeAnswer answer) {
     ++reads;
     if (!present)
         return;
@@ -22,7 +22,7 @@ void FakeSoundDevice::answerReads() {
         answer(volume);
 }
 
-void FakeSoundDevice::SetVolume(uint32_t value) {
+void FakeSoundDevice::setVolume(uint32_t value) {
     if (!present) {
         ++refusedWrites;
         return;

@@ -8,16 +8,16 @@
 namespace zuvo::test {
 
 // A sound device in memory: answers the volume last set (at once, inside
-// RequestVolume), records every write, and can play "no device" (nothing is
+// requestVolume), records every write, and can play "no device" (nothing is
 // answered or written then) or a slow one (reads wait until answerReads()).
 class FakeSoundDevice : public SoundDevice {
 public:
     explicit FakeSoundDevice(uint32_t initial = 0xFFFFFFFFu) : volume(initial) {}
 
-    void RequestVolume(VolumeAnswer answer) override;
-    void SetVolume(uint32_t value) override;
+    void requestVolume(VolumeAnswer answer) override;
+    void setVolume(uint32_t value) override;
 
-    void WatchVolume(VolumeAnswer changed) override { watchers.push_back(std::move(changed)); }
+    void watchVolume(VolumeAnswer changed) override { watchers.push_back(std::move(changed)); }
 
     // Sets the volume as another program would, without recording a write.
     void setExternally(uint32_t value) { volume = value; }
@@ -30,8 +30,8 @@ public:
     bool holdReads = false;       // true: reads wait for answerReads()
     uint32_t volume;              // the device's current volume word
     std::vector<uint32_t> writes; // every write while present, in order
-    int reads = 0;                // RequestVolume calls, answered or not
-    int refusedWrites = 0;        // SetVolume calls while no device answered
+    int reads = 0;                // requestVolume calls, answered or not
+    int refusedWrites = 0;        // setVolume calls while no device answered
     std::vector<VolumeAnswer> watchers;
 
 private:
