@@ -45,7 +45,7 @@ void PositionBar::SetTimerInterval(int milliseconds) {
 }
 
 void PositionBar::Timer1_Timer() {
-    MediaPlayer& player = m_screens.Player();
+    MediaPlayer& player = m_screens.player();
     const double p = player.CurrentPosition();
     if (p < 0) {
         SetTimerInterval(0);
@@ -60,7 +60,7 @@ void PositionBar::Timer1_Timer() {
 void PositionBar::SeekToBar(float& x) {
     x = std::clamp(x, 0.0f, FrameWidth);
     setWidth(x);
-    MediaPlayer& player = m_screens.Player();
+    MediaPlayer& player = m_screens.player();
     if (player.CurrentPosition() < 0) {
         SetTimerInterval(0);
         return;

@@ -81,7 +81,7 @@ frmControl::frmControl(AppState& state, PanelServices services)
     // While a medium plays, the player keeps the entry that follows it ready;
     // any change of the rows or of the selection may name another one.
     Transport* transport = m_transport.get();
-    auto requeue = [transport] { transport->Requeue(); };
+    auto requeue = [transport] { transport->requeue(); };
     connect(m_rows, &QAbstractItemModel::dataChanged, transport, requeue);
     connect(m_rows, &QAbstractItemModel::rowsInserted, transport, requeue);
     connect(m_rows, &QAbstractItemModel::rowsRemoved, transport, requeue);
@@ -320,8 +320,8 @@ void frmControl::Load() {
     // 7. The volume bar from the device.
     m_volume->init();
     // 8. The player's options; this first touch makes the video window, hidden.
-    m_screens->Player().SetShowTracker(m_mnTracker->isChecked());
-    m_screens->Player().SetMute(m_mnMute->isChecked());
+    m_screens->player().SetShowTracker(m_mnTracker->isChecked());
+    m_screens->player().SetMute(m_mnMute->isChecked());
     // 9. The rows.
     ShowData();
 }
@@ -479,11 +479,11 @@ void frmControl::AppendFiles(const std::vector<std::string>& paths, bool play) {
 // Option toggles and the other menu items
 
 void frmControl::mnCaption_Click() {
-    m_screens->Get().EnableCaption();
+    m_screens->get().EnableCaption();
 }
 
 void frmControl::mnTopMost_Click() {
-    m_screens->Get().SetZOrder();
+    m_screens->get().SetZOrder();
 }
 
 void frmControl::mnDispSize_Click() {
@@ -495,11 +495,11 @@ void frmControl::mnExtension_Click() {
 }
 
 void frmControl::mnTracker_Click() {
-    m_screens->Player().SetShowTracker(m_mnTracker->isChecked());
+    m_screens->player().SetShowTracker(m_mnTracker->isChecked());
 }
 
 void frmControl::mnMute_Click() {
-    m_screens->Player().SetMute(m_mnMute->isChecked());
+    m_screens->player().SetMute(m_mnMute->isChecked());
 }
 
 void frmControl::mnLoad_Click() {
@@ -549,7 +549,7 @@ void frmControl::QuitApp() {
         return;
     m_quitting = true;
     QuitHooks hooks;
-    hooks.restoreWndProc = [this] { m_screens->RestoreWndProc(); };
+    hooks.restoreWndProc = [this] { m_screens->restoreWndProc(); };
     hooks.options = [this] { return CheckedOptions(); };
     hooks.endProcess = m_services.endProcess;
     zuvo::QuitApp(m_state, hooks);

@@ -21,7 +21,7 @@ namespace zuvo {
 // playing nor failed yet) takes effect as it starts, 0 to 2 then 2 to 0, or
 // leaves its failure report to come. Open while playing closes the old
 // medium (2 to 6), so it never reads as an end. A medium that cannot be played raises
-// MediaFailed, from the event loop and never from inside Open, after the
+// mediaFailed, from the event loop and never from inside Open, after the
 // state has reached 0 without passing through 2.
 class MediaPlayer : public QObject {
     Q_OBJECT
@@ -35,12 +35,12 @@ public:
     virtual void Open(const std::string& path) = 0;
     virtual void Stop() = 0;
     // Only while playing, and only while paused; otherwise nothing happens.
-    virtual void Pause() = 0;
-    virtual void Play() = 0;
+    virtual void pause() = 0;
+    virtual void play() = 0;
     // Gapless advance: the medium that follows the current one, taken up
     // without a gap at its end when the next Open names the same path.
-    virtual void QueueNext(const std::string& path) = 0;
-    virtual void ClearQueue() = 0;
+    virtual void queueNext(const std::string& path) = 0;
+    virtual void clearQueue() = 0;
 
     // Seconds; below 0 when there is nothing to follow.
     virtual double CurrentPosition() const = 0;
@@ -57,12 +57,12 @@ public:
     virtual bool ShowTracker() const = 0;
     virtual void SetShowTracker(bool on) = 0;
     // Member 1028, written once when the video window loads.
-    virtual void SetMember1028(double value) = 0;
+    virtual void setMember1028(double value) = 0;
 
     // The video's own size in pixels; empty while unknown or audio only.
-    virtual QSize VideoSize() const = 0;
+    virtual QSize videoSize() const = 0;
     // The control that shows the video, placed by the video window.
-    virtual QWidget* Control() = 0;
+    virtual QWidget* control() = 0;
 
 signals:
     // Button: 1 left, 2 right (bit values); Shift and the position are
@@ -73,14 +73,14 @@ signals:
     void DblClick(int16_t Button, int16_t Shift, int x, int y);
     void PlayStateChange(int32_t OldState, int32_t NewState);
     // A seek was made (by the position bar, Previous's restart, MPRIS).
-    void PositionSet(double seconds);
-    // VideoSize changed (a medium with a picture, or none any more).
-    void VideoSizeChanged(QSize size);
+    void positionSet(double seconds);
+    // videoSize changed (a medium with a picture, or none any more).
+    void videoSizeChanged(QSize size);
     // The medium last opened cannot be played (missing, broken, a folder).
-    void MediaFailed(const QString& path);
+    void mediaFailed(const QString& path);
     // The component's own full-screen display was closed by the user (the
     // video window's message 0x100E). DisplaySize has gone back to 4.
-    void FullScreenClosed();
+    void fullScreenClosed();
 };
 
 } // namespace zuvo

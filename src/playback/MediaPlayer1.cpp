@@ -192,7 +192,7 @@ void MediaPlayer1::issueLoad() {
 
 void MediaPlayer1::failLater(const std::string& path) {
     // Reported from the event loop, never from inside Open: the handler of
-    // MediaFailed opens the next entry, and a row of bad entries must not
+    // mediaFailed opens the next entry, and a row of bad entries must not
     // nest one call in another.
     const uint64_t generation = m_generation;
     m_failPending = true;
@@ -217,7 +217,7 @@ void MediaPlayer1::fail(const std::string& path) {
     setState(Stopped);
     if (!alive)
         return;
-    emit MediaFailed(QString::fromStdString(path));
+    emit mediaFailed(QString::fromStdString(path));
 }
 
 bool MediaPlayer1::opening() const {
@@ -260,23 +260,23 @@ void MediaPlayer1::Stop() {
     setState(m_state == Playing || m_state == Paused ? Stopped : m_state);
 }
 
-void MediaPlayer1::Pause() {
+void MediaPlayer1::pause() {
     if (m_state != Playing)
         return;
     m_engine->setPause(true);
     setState(Paused);
 }
 
-void MediaPlayer1::Play() {
+void MediaPlayer1::play() {
     if (m_state != Paused)
         return;
     m_engine->setPause(false);
     setState(Playing);
 }
 
-void MediaPlayer1::QueueNext(const std::string& path) {
+void MediaPlayer1::queueNext(const std::string& path) {
     if (!m_queuedPath.empty())
-        ClearQueue();
+        clearQueue();
     // A file that cannot play is left to the Open that names it.
     if (m_loadPending || !isPlayableFile(path) || !startEngine())
         return;
@@ -285,7 +285,7 @@ void MediaPlayer1::QueueNext(const std::string& path) {
     m_engine->loadFile(path, true, m_queueToken);
 }
 
-void MediaPlayer1::ClearQueue() {
+void MediaPlayer1::clearQueue() {
     if (m_queuedPath.empty())
         return;
     // Once the current medium has ended the engine may already play the queued
@@ -403,7 +403,7 @@ void MediaPlayer1::onVideoSize(QSize size) {
     m_videoSize = size;
     if (changed) {
         QPointer<MediaPlayer1> alive(this);
-        emit VideoSizeChanged(size);
+        emit videoSizeChanged(size);
         if (!alive)
             return;
     }
@@ -424,7 +424,7 @@ void MediaPlayer1::SetCurrentPosition(double seconds) {
     m_position = seconds;
     m_engine->seek(seconds);
     updateTracker();
-    emit PositionSet(seconds);
+    emit positionSet(seconds);
 }
 
 void MediaPlayer1::SetMute(bool on) {
@@ -468,7 +468,7 @@ void MediaPlayer1::fitToVideo() {
 
 // ---- The control, the surface and full screen ----
 
-QWidget* MediaPlayer1::Control() {
+QWidget* MediaPlayer1::control() {
     if (!m_control) {
         m_control = blackWidget(nullptr);
         m_control->resize(Twips::length(4335), Twips::length(3195));
@@ -483,8 +483,8 @@ QWidget* MediaPlayer1::Control() {
 void MediaPlayer1::ensureSurface() {
     if (m_surface)
         return;
-    QWidget* control = Control();
-    m_video = m_surfaces->createSurface(control);
+    QWidget* const owner = control();
+    m_video = m_surfaces->createSurface(owner);
     m_surface = m_video->widget();
     QPointer<MediaPlayer1> alive(this);
     m_video->setReadyHandler([this, alive] {
@@ -495,7 +495,7 @@ void MediaPlayer1::ensureSurface() {
     m_surface->installEventFilter(this);
     m_surface->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    m_tracker = new QSlider(Qt::Horizontal, control);
+    m_tracker = new QSlider(Qt::Horizontal, owner);
     m_tracker->setFocusPolicy(Qt::NoFocus);
     m_tracker->setVisible(m_showTracker);
     auto seekToStrip = [this] {
@@ -509,7 +509,7 @@ void MediaPlayer1::ensureSurface() {
             QTimer::singleShot(0, this, seekToStrip);
     });
 
-    auto* layout = static_cast<QVBoxLayout*>(control->layout());
+    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
     layout->addWidget(m_surface, 1);
     layout->addWidget(m_tracker, 0);
     // Made while the control is being shown: children need their own show.
@@ -575,7 +575,7 @@ bool MediaPlayer1::eventFilter(QObject* watched, QEvent* event) {
             m_displaySize = Stretched;
             leaveFullScreen();
             applyScaling();
-            emit FullScreenClosed();
+            emit fullScreenClosed();
         }
         return true;
     } else if (watched == m_surface) {

@@ -26,7 +26,7 @@ class VideoSurface;
 // and only file events of the entry being followed change the state, so the
 // end of a replaced or stopped medium never reads as the end of the new one.
 //
-// Gapless advance: QueueNext appends the next medium to the engine's
+// Gapless advance: queueNext appends the next medium to the engine's
 // playlist. At the end of the current one the state still goes 2 to 0; when
 // the handler then calls Open with the queued path, the component follows
 // the entry the engine has already started instead of loading the file
@@ -43,10 +43,10 @@ public:
 
     void Open(const std::string& path) override;
     void Stop() override;
-    void Pause() override;
-    void Play() override;
-    void QueueNext(const std::string& path) override;
-    void ClearQueue() override;
+    void pause() override;
+    void play() override;
+    void queueNext(const std::string& path) override;
+    void clearQueue() override;
 
     double CurrentPosition() const override { return m_position; }
     void SetCurrentPosition(double seconds) override;
@@ -61,10 +61,10 @@ public:
     void SetMute(bool on) override;
     bool ShowTracker() const override { return m_showTracker; }
     void SetShowTracker(bool on) override;
-    void SetMember1028(double value) override { m_member1028 = value; }
+    void setMember1028(double value) override { m_member1028 = value; }
 
-    QSize VideoSize() const override { return m_videoSize; }
-    QWidget* Control() override;
+    QSize videoSize() const override { return m_videoSize; }
+    QWidget* control() override;
 
     // The full-screen display, while it exists (for tests and placement).
     QWidget* fullScreenWindow() const { return m_fullScreen; }

@@ -11,21 +11,21 @@ ScreenHolder::ScreenHolder(AppState& state, PanelPort& panel, PlayerFactory fact
 
 ScreenHolder::~ScreenHolder() {
     if (m_screen)
-        m_screen->RestoreWndProc();
+        m_screen->restoreWndProc();
 }
 
-frmScreen& ScreenHolder::Get() {
+frmScreen& ScreenHolder::get() {
     if (!m_screen) {
         m_screen = std::make_unique<frmScreen>(m_state, m_panel, m_factory());
         connect(m_screen.get(), &frmScreen::closeRequested, this, &ScreenHolder::Unload);
         m_screen->Load();
-        emit PlayerCreated(&m_screen->Player());
+        emit playerCreated(&m_screen->player());
     }
     return *m_screen;
 }
 
-MediaPlayer& ScreenHolder::Player() {
-    return Get().Player();
+MediaPlayer& ScreenHolder::player() {
+    return get().player();
 }
 
 void ScreenHolder::Unload() {
@@ -35,19 +35,19 @@ void ScreenHolder::Unload() {
     screen->Unload();
     // The old player says nothing more: its last events must not drive the
     // transport once the window is gone.
-    screen->Player().disconnect();
+    screen->player().disconnect();
     screen->disconnect(this);
     screen->hide();
-    screen->Player().Stop();
+    screen->player().Stop();
     // Unload may run inside one of the player's own signals, so the window and
     // its player go once control is back in the event loop.
     screen->deleteLater();
-    emit Unloaded();
+    emit unloaded();
 }
 
-void ScreenHolder::RestoreWndProc() {
+void ScreenHolder::restoreWndProc() {
     if (m_screen)
-        m_screen->RestoreWndProc();
+        m_screen->restoreWndProc();
 }
 
 } // namespace zuvo

@@ -24,21 +24,21 @@ public:
     ~ScreenHolder() override;
 
     // The window, created hidden on first use.
-    frmScreen& Get();
-    bool Loaded() const { return m_screen != nullptr; }
+    frmScreen& get();
+    bool loaded() const { return m_screen != nullptr; }
     // Runs the window's unload steps and destroys it with its player. Safe to
     // call from inside one of the player's own events.
     void Unload();
-    MediaPlayer& Player();
+    MediaPlayer& player();
     // QuitApp's first step: takes the window's filter off the application.
-    void RestoreWndProc();
+    void restoreWndProc();
 
 signals:
     // A new window with a new player exists (its Load has run).
-    void PlayerCreated(MediaPlayer* player);
+    void playerCreated(MediaPlayer* player);
     // The window and its player were unloaded (they go from the event loop;
-    // Loaded() is false already).
-    void Unloaded();
+    // loaded() is false already).
+    void unloaded();
 
 private:
     AppState& m_state;

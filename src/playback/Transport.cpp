@@ -10,14 +10,14 @@ namespace zuvo {
 
 Transport::Transport(AppState& state, PanelPort& panel, ScreenHolder& screen)
     : m_state(state), m_panel(panel), m_screen(screen) {
-    connect(&m_screen, &ScreenHolder::PlayerCreated, this, &Transport::attach);
-    if (m_screen.Loaded())
-        attach(&m_screen.Player());
+    connect(&m_screen, &ScreenHolder::playerCreated, this, &Transport::attach);
+    if (m_screen.loaded())
+        attach(&m_screen.player());
 }
 
 void Transport::attach(MediaPlayer* player) {
     connect(player, &MediaPlayer::PlayStateChange, this, &Transport::PlayStateChange);
-    connect(player, &MediaPlayer::MediaFailed, this, &Transport::MediaFailed);
+    connect(player, &MediaPlayer::mediaFailed, this, &Transport::mediaFailed);
 }
 
 int32_t Transport::count() const {
@@ -33,11 +33,11 @@ const std::string* Transport::pathAt(int32_t index) const {
 }
 
 void Transport::Play() {
-    MediaPlayer& player = m_screen.Player();
+    MediaPlayer& player = m_screen.player();
     player.SetShowTracker(m_panel.CheckedOptions().ShowTracker);
     // A held medium goes on from where it was.
     if (player.PlayState() == MediaPlayer::Paused) {
-        player.Play();
+        player.play();
         return;
     }
     const int32_t n = count();
@@ -49,7 +49,7 @@ void Transport::Play() {
     if (m_panel.ListIndex() <= 0 || m_panel.ListIndex() >= n)
         m_panel.SetListIndex(0);
     m_failedInRow = 0;
-    frmScreen& screen = m_screen.Get();
+    frmScreen& screen = m_screen.get();
     screen.show();
     if (player.DisplaySize() == MediaPlayer::FullScreen)
         screen.hide();
@@ -64,23 +64,23 @@ void Transport::ListDblClick() {
 // Next and Previous on a closed player with a visible window: a new window
 // with a new player at the old place, then Play.
 void Transport::recreateAndPlay() {
-    if (!m_screen.Get().isVisible())
+    if (!m_screen.get().isVisible())
         return;
-    frmScreen& old = m_screen.Get();
+    frmScreen& old = m_screen.get();
     const int left = old.Left();
     const int top = old.Top();
     const int width = old.Width();
     const int height = old.Height();
     m_screen.Unload();
-    m_screen.Get().SetLeft(left);
-    m_screen.Get().SetTop(top);
-    m_screen.Get().SetWidth(width);
-    m_screen.Get().SetHeight(height);
+    m_screen.get().SetLeft(left);
+    m_screen.get().SetTop(top);
+    m_screen.get().SetWidth(width);
+    m_screen.get().SetHeight(height);
     m_panel.PressPlay();
 }
 
 void Transport::Next() {
-    MediaPlayer& player = m_screen.Player();
+    MediaPlayer& player = m_screen.player();
     if (player.PlayState() != MediaPlayer::Closed) {
         player.Stop();
         return;
@@ -99,7 +99,7 @@ void Transport::Next() {
 }
 
 void Transport::Previous() {
-    MediaPlayer& player = m_screen.Player();
+    MediaPlayer& player = m_screen.player();
     const int32_t n = count();
     if (player.PlayState() == MediaPlayer::Closed) {
         if (n == 0)
@@ -126,13 +126,13 @@ void Transport::Previous() {
 }
 
 void Transport::Stop() {
-    if (m_screen.Loaded() && m_screen.Get().isVisible())
+    if (m_screen.loaded() && m_screen.get().isVisible())
         m_screen.Unload();
 }
 
 void Transport::PlayStateChange(int32_t OldState, int32_t NewState) {
-    MediaPlayer& player = m_screen.Player();
-    frmScreen& screen = m_screen.Get();
+    MediaPlayer& player = m_screen.player();
+    frmScreen& screen = m_screen.get();
     if (player.DisplaySize() == MediaPlayer::FullScreen)
         m_panel.SetPanelVisible(false);
     if (m_panel.CheckedOptions().Caption) {
@@ -150,7 +150,7 @@ void Transport::PlayStateChange(int32_t OldState, int32_t NewState) {
             screen.FitToVideo();
             screen.show();
         }
-        Requeue();
+        requeue();
     }
 }
 
@@ -176,13 +176,13 @@ void Transport::advance() {
         if (!path)
             break;
         m_state.bOpening = true;
-        m_screen.Player().Open(*path);
+        m_screen.player().Open(*path);
         m_state.bOpening = false;
-    } while (m_retryPending && m_screen.Loaded());
+    } while (m_retryPending && m_screen.loaded());
     m_advancing = false;
 }
 
-void Transport::MediaFailed(const QString&) {
+void Transport::mediaFailed(const QString&) {
     ++m_failedInRow;
     if (m_failedInRow >= count()) {
         m_failedInRow = 0;
@@ -193,19 +193,19 @@ void Transport::MediaFailed(const QString&) {
     advance();
 }
 
-void Transport::Requeue() {
-    if (!m_screen.Loaded())
+void Transport::requeue() {
+    if (!m_screen.loaded())
         return;
-    MediaPlayer& player = m_screen.Player();
+    MediaPlayer& player = m_screen.player();
     if (player.PlayState() != MediaPlayer::Playing)
         return;
     const int32_t n = count();
     const int16_t sel = m_panel.ListIndex();
     const std::string* next = n > 0 ? pathAt(sel < n - 1 ? sel + 1 : 0) : nullptr;
     if (next)
-        player.QueueNext(*next);
+        player.queueNext(*next);
     else
-        player.ClearQueue();
+        player.clearQueue();
 }
 
 } // namespace zuvo

@@ -34,11 +34,11 @@ public:
     void PlayStateChange(int32_t OldState, int32_t NewState);
     // The player could not play what it was given: go on as at its end, until
     // every entry in a row has failed.
-    void MediaFailed(const QString& path);
+    void mediaFailed(const QString& path);
 
     // The list or its selection changed: tell the player again which entry
     // follows the one that plays, so that it can start it without a gap.
-    void Requeue();
+    void requeue();
 
 private:
     void attach(MediaPlayer* player);

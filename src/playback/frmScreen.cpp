@@ -43,7 +43,7 @@ frmScreen::frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPla
     // 4335 x 3195 twips.
     move(Twips::position(6390), Twips::position(1440));
     resize(Twips::length(4455), Twips::length(4260));
-    m_control = m_player->Control();
+    m_control = m_player->control();
     if (m_control) {
         m_control->setParent(this);
         m_control->setGeometry(Twips::rect(0, 0, 4335, 3195));
@@ -53,13 +53,13 @@ frmScreen::frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPla
     connect(m_player.get(), &MediaPlayer::MouseDown, this, &frmScreen::MouseDown);
     connect(m_player.get(), &MediaPlayer::Click, this, &frmScreen::Click);
     connect(m_player.get(), &MediaPlayer::DblClick, this, &frmScreen::DblClick);
-    connect(m_player.get(), &MediaPlayer::FullScreenClosed, this,
+    connect(m_player.get(), &MediaPlayer::fullScreenClosed, this,
             [this] { ScreenWndProc(WndMessage::FullScreenClosed); });
 }
 
 frmScreen::~frmScreen() {
     removeKeyboardHook();
-    RestoreWndProc();
+    restoreWndProc();
     // The player goes first; its control, if it is still here, goes with the
     // window's children.
     m_player.reset();
@@ -73,17 +73,17 @@ void frmScreen::Load() {
         m_filterInstalled = true;
         m_state.hPrevWndProc = reinterpret_cast<intptr_t>(this);
     }
-    m_player->SetMember1028(120.0);
+    m_player->setMember1028(120.0);
     EnableCaption();
 }
 
 void frmScreen::Unload() {
     removeKeyboardHook();
     m_panel.SetPanelVisible(true);
-    RestoreWndProc();
+    restoreWndProc();
 }
 
-void frmScreen::RestoreWndProc() {
+void frmScreen::restoreWndProc() {
     if (!m_filterInstalled)
         return;
     qApp->removeEventFilter(this);
@@ -106,8 +106,8 @@ void frmScreen::LostFocus() {
 }
 
 void frmScreen::Resize() {
-    const int l = PlayerLeft();
-    const int t = PlayerTop();
+    const int l = playerLeft();
+    const int t = playerTop();
     movePlayer(l, t, ScaleWidth() - 2 * l, ScaleHeight() - t - l);
     SetZOrder();
 }
@@ -153,9 +153,9 @@ QString frmScreen::selectedRowText() const {
 void frmScreen::FitToVideo() {
     m_player->SetAutoSize(true);
     m_player->SetDisplaySize(MediaPlayer::NativeSize);
-    SetWidth(PlayerWidth() + 120);
+    SetWidth(playerWidth() + 120);
     m_player->SetDisplaySize(MediaPlayer::NativeSize);
-    SetHeight(PlayerHeight() + 60);
+    SetHeight(playerHeight() + 60);
     m_player->SetAutoSize(false);
     m_player->SetDisplaySize(MediaPlayer::Stretched);
 }
@@ -193,7 +193,7 @@ void frmScreen::MouseDown(int16_t Button, int16_t, int x, int y) {
     m_nDownLeft = Left();
     m_leftDown = true;
     m_dragged = false;
-    QWidget* control = m_player->Control();
+    QWidget* control = m_player->control();
     const QPoint cursor = control ? control->mapToGlobal(QPoint(x, y)) : QCursor::pos();
     m_drag.press(cursor);
     const QWidget* hit = childAt(mapFromGlobal(cursor));
@@ -239,7 +239,7 @@ void frmScreen::DblClick(int16_t Button, int16_t, int, int) {
         hide();
         const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
         const QSize size = scr ? scr->size() : QSize();
-        movePlayer(PlayerLeft(), PlayerTop(), Twips::fromPixels(size.width()) + 1000,
+        movePlayer(playerLeft(), playerTop(), Twips::fromPixels(size.width()) + 1000,
                    Twips::fromPixels(size.height()) + 500);
         installKeyboardHook();
     }
@@ -415,16 +415,16 @@ void frmScreen::Move(int left, int top, int width, int height) {
         Resize();
 }
 
-int frmScreen::PlayerLeft() const {
+int frmScreen::playerLeft() const {
     return m_control ? Twips::fromPixels(m_control->x()) : 0;
 }
-int frmScreen::PlayerTop() const {
+int frmScreen::playerTop() const {
     return m_control ? Twips::fromPixels(m_control->y()) : 0;
 }
-int frmScreen::PlayerWidth() const {
+int frmScreen::playerWidth() const {
     return m_control ? Twips::fromPixels(m_control->width()) : 0;
 }
-int frmScreen::PlayerHeight() const {
+int frmScreen::playerHeight() const {
     return m_control ? Twips::fromPixels(m_control->height()) : 0;
 }
 

@@ -33,7 +33,7 @@ public:
     frmScreen(AppState& state, PanelPort& panel, std::unique_ptr<MediaPlayer> player);
     ~frmScreen() override;
 
-    MediaPlayer& Player() { return *m_player; }
+    MediaPlayer& player() { return *m_player; }
 
     // The window's own handlers, run by its holder and by the toolkit.
     void Load();
@@ -58,8 +58,8 @@ public:
     void ScreenWndProc(WndMessage message);
 
     // Removes the application filter that feeds ScreenWndProc (at exit).
-    void RestoreWndProc();
-    bool KeyboardHookInstalled() const { return m_keyboardHook != nullptr; }
+    void restoreWndProc();
+    bool keyboardHookInstalled() const { return m_keyboardHook != nullptr; }
 
     int Left() const;
     int Top() const;
@@ -78,10 +78,10 @@ public:
     void SetCaptionText(const QString& selectedRow);
 
     // The player's place in the window, in twips.
-    int PlayerLeft() const;
-    int PlayerTop() const;
-    int PlayerWidth() const;
-    int PlayerHeight() const;
+    int playerLeft() const;
+    int playerTop() const;
+    int playerWidth() const;
+    int playerHeight() const;
 
 signals:
     // The user closed the window from its title bar; the holder unloads it.

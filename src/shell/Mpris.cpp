@@ -56,8 +56,8 @@ Mpris::Mpris(AppState& state, frmControl& panel, QDBusConnection bus, QStringLis
     connect(selection, &QItemSelectionModel::currentChanged, this, &Mpris::scheduleRefresh);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &Mpris::scheduleRefresh);
     connect(&m_panel, &frmControl::VolumeBarChanged, this, &Mpris::scheduleRefresh);
-    connect(&m_panel.screens(), &ScreenHolder::PlayerCreated, this, &Mpris::watch);
-    connect(&m_panel.screens(), &ScreenHolder::Unloaded, this, &Mpris::scheduleRefresh);
+    connect(&m_panel.screens(), &ScreenHolder::playerCreated, this, &Mpris::watch);
+    connect(&m_panel.screens(), &ScreenHolder::unloaded, this, &Mpris::scheduleRefresh);
     if (MediaPlayer* p = player())
         watch(p);
 
@@ -86,7 +86,7 @@ Mpris::~Mpris() {
 
 MediaPlayer* Mpris::player() const {
     ScreenHolder& screens = m_panel.screens();
-    return screens.Loaded() ? &screens.Player() : nullptr;
+    return screens.loaded() ? &screens.player() : nullptr;
 }
 
 bool Mpris::hasMedium() const {
@@ -97,7 +97,7 @@ bool Mpris::hasMedium() const {
 void Mpris::watch(MediaPlayer* p) {
     connect(p, &MediaPlayer::PlayStateChange, this, &Mpris::scheduleRefresh);
     // Every seek, whoever made it.
-    connect(p, &MediaPlayer::PositionSet, this, [this](double seconds) {
+    connect(p, &MediaPlayer::positionSet, this, [this](double seconds) {
         emit m_player->Seeked(static_cast<qlonglong>(std::llround(seconds * kMicro)));
     });
     scheduleRefresh();
@@ -172,7 +172,7 @@ void Mpris::Play() {
 
 void Mpris::Pause() {
     if (MediaPlayer* p = player())
-        p->Pause();
+        p->pause();
 }
 
 // Play resumes a held medium, as the panel's button does.

@@ -8,22 +8,22 @@ namespace zuvo {
 
 ScreenSaverGuard::ScreenSaverGuard(ScreenHolder& screens, ScreenSaver& screenSaver, QObject* parent)
     : QObject(parent), m_screens(screens), m_screenSaver(screenSaver) {
-    connect(&m_screens, &ScreenHolder::PlayerCreated, this, &ScreenSaverGuard::watch);
-    connect(&m_screens, &ScreenHolder::Unloaded, this, &ScreenSaverGuard::update);
-    if (m_screens.Loaded())
-        watch(&m_screens.Player());
+    connect(&m_screens, &ScreenHolder::playerCreated, this, &ScreenSaverGuard::watch);
+    connect(&m_screens, &ScreenHolder::unloaded, this, &ScreenSaverGuard::update);
+    if (m_screens.loaded())
+        watch(&m_screens.player());
 }
 
 void ScreenSaverGuard::watch(MediaPlayer* player) {
     connect(player, &MediaPlayer::PlayStateChange, this, &ScreenSaverGuard::update);
-    connect(player, &MediaPlayer::VideoSizeChanged, this, &ScreenSaverGuard::update);
+    connect(player, &MediaPlayer::videoSizeChanged, this, &ScreenSaverGuard::update);
     update();
 }
 
 void ScreenSaverGuard::update() {
-    const MediaPlayer* player = m_screens.Loaded() ? &m_screens.Player() : nullptr;
+    const MediaPlayer* player = m_screens.loaded() ? &m_screens.player() : nullptr;
     m_screenSaver.hold(player && player->PlayState() == MediaPlayer::Playing &&
-                       !player->VideoSize().isEmpty());
+                       !player->videoSize().isEmpty());
 }
 
 } // namespace zuvo

@@ -157,7 +157,7 @@ TEST_F(Panel, WithoutSettingsEveryOptionStartsOffAndNamesLoseTheirExtension) {
     EXPECT_EQ(p.ListIndex(), -1);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(optionCalls(), (std::vector<std::string>{"ShowTracker=0", "Mute=0"}));
-    EXPECT_FALSE(p.screens().Get().isVisible()); // the video window exists, hidden
+    EXPECT_FALSE(p.screens().get().isVisible()); // the video window exists, hidden
 }
 
 // Each settings key alone checks its own menu item, which the panel then
@@ -293,11 +293,11 @@ TEST_F(Panel, OptionTogglesFlipTheirMarkAndReachThePlayerAndVideoWindow) {
     EXPECT_EQ(player().calls().back(), "Mute=0");
 
     control<QAction>(p, "mnTopMost")->trigger();
-    EXPECT_TRUE(p.screens().Get().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(p.screens().get().windowFlags() & Qt::WindowStaysOnTopHint);
     control<QAction>(p, "mnTopMost")->trigger();
-    EXPECT_FALSE(p.screens().Get().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(p.screens().get().windowFlags() & Qt::WindowStaysOnTopHint);
     control<QAction>(p, "mnCaption")->trigger();
-    EXPECT_FALSE(p.screens().Get().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(p.screens().get().windowFlags() & Qt::FramelessWindowHint);
     control<QAction>(p, "mnDispSize")->trigger();
     const Options o = p.CheckedOptions();
     EXPECT_TRUE(o.Caption && o.RepairToSingleSize && o.ShowTracker);

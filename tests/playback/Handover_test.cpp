@@ -38,7 +38,7 @@ public:
                                     }),
           transport(state, panel, holder) {
         panel.onPressPlay = [this] { transport.Play(); };
-        QObject::connect(&holder, &ScreenHolder::PlayerCreated, [this](MediaPlayer* p) {
+        QObject::connect(&holder, &ScreenHolder::playerCreated, [this](MediaPlayer* p) {
             QObject::connect(p, &MediaPlayer::PlayStateChange,
                              [this](int32_t from, int32_t to) { changes.emplace_back(from, to); });
         });
@@ -68,7 +68,7 @@ public:
             panel.rows << QString::fromStdString(p);
         }
     }
-    MediaPlayer& player() { return holder.Player(); }
+    MediaPlayer& player() { return holder.player(); }
     int64_t idOf(const std::string& path) const { return engine->idOf(path); }
     // The queued calls of the player (its hand-over runs from the loop).
     static void flush() { QCoreApplication::sendPostedEvents(); }
@@ -116,7 +116,7 @@ struct Order {
     const char* name;
     std::function<void(Handover&)> script;
     std::vector<double> seeks{}; // what reaches the engine
-    bool loadedAfresh = false; // b is loaded again instead of taken over
+    bool loadedAfresh = false;   // b is loaded again instead of taken over
 };
 
 void PrintTo(const Order& order, std::ostream* os) {
@@ -261,11 +261,11 @@ TEST_F(Handover, StopDuringTheHandOverClosesTheWindowAndTheEngine) {
     engine->reply(b());
     std::weak_ptr<FakeEngine> watch = engine;
     engine->ended(idOf(a()));
-    holder.Get().show();
+    holder.get().show();
     transport.Stop();
     engine.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
     EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(panel.visible);
 }
@@ -274,7 +274,7 @@ TEST_F(Handover, AListEditDuringTheHandOverIsQueuedOnceTheNextEntryPlays) {
     engine->reply(b());
     engine->ended(idOf(a()));
     fill({a(), b(), d()});
-    transport.Requeue();
+    transport.requeue();
     startsAndPlays(b());
     expectPlaying(1, b());
     expectQueued(d());
@@ -283,7 +283,7 @@ TEST_F(Handover, AListEditDuringTheHandOverIsQueuedOnceTheNextEntryPlays) {
 TEST_F(Handover, AListEditJustBeforeTheEndPlaysTheNewNextEntry) {
     engine->reply(b());
     fill({a(), d(), c()});
-    transport.Requeue();
+    transport.requeue();
     EXPECT_EQ(engine->queueClears, 1);
     expectQueued(d());
     engine->ended(idOf(a()));

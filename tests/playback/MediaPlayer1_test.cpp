@@ -51,7 +51,7 @@ protected:
     PlayerTest() {
         QObject::connect(&player, &MediaPlayer::PlayStateChange,
                          [this](int32_t from, int32_t to) { changes.emplace_back(from, to); });
-        QObject::connect(&player, &MediaPlayer::MediaFailed,
+        QObject::connect(&player, &MediaPlayer::mediaFailed,
                          [this](const QString& path) { failed.push_back(path.toStdString()); });
     }
     bool saw(Change c) const {
@@ -80,8 +80,8 @@ TEST_F(PlayerTest, FreshPlayerIsClosedAndStartsNoEngine) {
     EXPECT_EQ(player.CurrentPosition(), -1.0);
     player.SetMute(true);
     player.SetShowTracker(true);
-    player.SetMember1028(120.0);
-    player.Control();
+    player.setMember1028(120.0);
+    player.control();
     EXPECT_EQ(mpv->handle(), nullptr);
     EXPECT_TRUE(player.Mute());
 }
@@ -90,7 +90,7 @@ TEST_F(PlayerTest, MediumLoadsPlaysAndEnds) {
     openAndPlay(test::media().clip);
     EXPECT_EQ(changes, (std::vector<Change>{{6, 0}, {0, 2}}));
     EXPECT_NEAR(player.Duration(), 2.0, 0.1);
-    EXPECT_EQ(player.VideoSize(), QSize(64, 48));
+    EXPECT_EQ(player.videoSize(), QSize(64, 48));
     ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > 0.3; }));
     ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Stopped; }));
     EXPECT_EQ(changes, (std::vector<Change>{{6, 0}, {0, 2}, {2, 0}}));
@@ -102,7 +102,7 @@ TEST_F(PlayerTest, MediumLoadsPlaysAndEnds) {
 TEST_F(PlayerTest, PauseHoldsThePositionPlayResumesAndTheNextMediumIsNotHeld) {
     openAndPlay(test::media().clip);
     ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > 0.3; }));
-    player.Pause();
+    player.pause();
     EXPECT_EQ(player.PlayState(), MediaPlayer::Paused);
     EXPECT_EQ(changes.back(), Change(2, 1));
     settle(200);
@@ -110,24 +110,24 @@ TEST_F(PlayerTest, PauseHoldsThePositionPlayResumesAndTheNextMediumIsNotHeld) {
     settle(500);
     EXPECT_NEAR(player.CurrentPosition(), held, 0.05);
     // Pausing again, or resuming what plays, changes nothing.
-    player.Pause();
+    player.pause();
     EXPECT_EQ(changes.back(), Change(2, 1));
 
-    player.Play();
+    player.play();
     EXPECT_EQ(changes.back(), Change(1, 2));
     ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > held + 0.2; }));
 
     // A held medium is sought and stays held there.
-    player.Pause();
+    player.pause();
     player.SetCurrentPosition(0.1);
     settle(300);
     EXPECT_EQ(player.PlayState(), MediaPlayer::Paused);
     EXPECT_NEAR(player.CurrentPosition(), 0.1, 0.05);
-    player.Play();
+    player.play();
 
     // mpv keeps its pause across files: a medium opened while one is held
     // must play all the same.
-    player.Pause();
+    player.pause();
     const size_t before = changes.size();
     player.Open(test::media().clip);
     ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
@@ -135,7 +135,7 @@ TEST_F(PlayerTest, PauseHoldsThePositionPlayResumesAndTheNextMediumIsNotHeld) {
     ASSERT_TRUE(waitUntil([&] { return player.CurrentPosition() > 0.3; }));
 
     // Stop while held: 1 to 0, and the next medium plays too.
-    player.Pause();
+    player.pause();
     player.Stop();
     EXPECT_EQ(changes.back(), Change(1, 0));
     openAndPlay(test::media().clip);
@@ -235,7 +235,7 @@ TEST_F(PlayerTest, APlaylistFileIsOneMediumThatCannotPlay) {
             failed.clear();
             if (queued) {
                 openAndPlay(m.audioOnly);
-                player.QueueNext(path);
+                player.queueNext(path);
                 ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Stopped; }));
             }
             const size_t from = changes.size();
@@ -255,7 +255,7 @@ TEST_F(PlayerTest, OpenDuringPlaybackNeverReadsAsTheEnd) {
     changes.clear();
     openAndPlay(test::media().audioOnly);
     EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}, {0, 2}}));
-    EXPECT_TRUE(player.VideoSize().isEmpty());
+    EXPECT_TRUE(player.videoSize().isEmpty());
     EXPECT_NEAR(player.Duration(), 2.0, 0.1);
 
     // A broken medium in place of a playing one: closed, then stopped, and
@@ -274,7 +274,7 @@ TEST_F(PlayerTest, OpenDuringPlaybackNeverReadsAsTheEnd) {
 TEST_F(PlayerTest, FailureIsReportedFromTheEventLoopSoARowOfBadEntriesDoesNotNest) {
     // The transport opens the next entry from the failure handler.
     int depth = 0, deepest = 0, opened = 0;
-    QObject::connect(&player, &MediaPlayer::MediaFailed, [&] {
+    QObject::connect(&player, &MediaPlayer::mediaFailed, [&] {
         ++depth;
         deepest = std::max(deepest, depth);
         if (++opened < 50)
@@ -301,7 +301,7 @@ TEST(PlayerLifetime, HandlerMayDestroyThePlayerMidEvent) {
             if (!c.onFailure && from == 2 && to == 0)
                 delete player;
         });
-        QObject::connect(player, &MediaPlayer::MediaFailed, [&] {
+        QObject::connect(player, &MediaPlayer::mediaFailed, [&] {
             if (c.onFailure)
                 delete player;
         });
@@ -332,7 +332,7 @@ TEST_F(PlayerTest, QueuedMediumContinuesWithoutReloading) {
             player.Open(next);
     });
     openAndPlay(test::media().clip);
-    player.QueueNext(next);
+    player.queueNext(next);
     ASSERT_TRUE(waitUntil([&] { return saw({2, 0}); }));
     ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
     EXPECT_EQ(changes, (std::vector<Change>{{6, 0}, {0, 2}, {2, 0}, {0, 2}}));
@@ -340,7 +340,7 @@ TEST_F(PlayerTest, QueuedMediumContinuesWithoutReloading) {
     int64_t count = 0;
     mpv_get_property(mpv->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
     EXPECT_EQ(count, 2);
-    EXPECT_TRUE(player.VideoSize().isEmpty());
+    EXPECT_TRUE(player.videoSize().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return changes.size() >= 5; }));
     EXPECT_EQ(changes[4], Change(2, 0));
 }
@@ -351,14 +351,14 @@ TEST_F(PlayerTest, OpenBeforeTheEndLoadsAfreshAndDropsTheQueue) {
     for (const std::string& path : {test::media().audioOnly, test::media().clip}) {
         SCOPED_TRACE(path);
         openAndPlay(test::media().clip);
-        player.QueueNext(test::media().clip);
+        player.queueNext(test::media().clip);
         changes.clear();
         openAndPlay(path);
         EXPECT_EQ(changes, (std::vector<Change>{{2, 6}, {6, 0}, {0, 2}}));
         int64_t count = 0;
         mpv_get_property(mpv->handle(), "playlist-count", MPV_FORMAT_INT64, &count);
         EXPECT_EQ(count, 1);
-        EXPECT_EQ(player.VideoSize().isEmpty(), path == test::media().audioOnly);
+        EXPECT_EQ(player.videoSize().isEmpty(), path == test::media().audioOnly);
     }
 }
 
@@ -384,7 +384,7 @@ protected:
         QObject::connect(&player, &MediaPlayer::Click, log("click"));
         QObject::connect(&player, &MediaPlayer::DblClick, log("dbl"));
         window.resize(300, 240);
-        player.Control()->setParent(&window);
+        player.control()->setParent(&window);
         window.show();
     }
     QWidget* surface() { return player.videoSurface(); }
@@ -396,7 +396,7 @@ protected:
 TEST_F(ControlTest, SurfaceComesWithTheFirstShow) {
     QWidget hiddenHost;
     auto other = test::makeMpvPlayer(test::silentMpv());
-    other->Control()->setParent(&hiddenHost);
+    other->control()->setParent(&hiddenHost);
     EXPECT_EQ(other->videoSurface(), nullptr);
     ASSERT_NE(surface(), nullptr);
     EXPECT_TRUE(surface()->isVisible());
@@ -457,7 +457,7 @@ TEST_F(ControlTest, ClickSeesWhereADragFromMouseDownLeftTheWindow) {
 }
 
 TEST_F(ControlTest, FullScreenIsTheComponentsOwnWindowAndTakesTheMouse) {
-    QSignalSpy closed(&player, &MediaPlayer::FullScreenClosed);
+    QSignalSpy closed(&player, &MediaPlayer::fullScreenClosed);
     player.SetDisplaySize(MediaPlayer::FullScreen);
     window.hide();
     QWidget* full = player.fullScreenWindow();
@@ -489,20 +489,20 @@ TEST_F(ControlTest, FullScreenIsTheComponentsOwnWindowAndTakesTheMouse) {
 
 TEST_F(ControlTest, NativeSizeWithAutoSizeTakesTheVideoSize) {
     openAndPlay(test::media().clip);
-    ASSERT_TRUE(waitUntil([&] { return !player.VideoSize().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !player.videoSize().isEmpty(); }));
     player.SetAutoSize(true);
     player.SetDisplaySize(MediaPlayer::NativeSize);
-    EXPECT_EQ(player.Control()->size(), QSize(64, 48));
+    EXPECT_EQ(player.control()->size(), QSize(64, 48));
     player.SetAutoSize(false);
-    player.Control()->resize(200, 150);
+    player.control()->resize(200, 150);
     player.SetDisplaySize(MediaPlayer::Stretched);
-    EXPECT_EQ(player.Control()->size(), QSize(200, 150));
+    EXPECT_EQ(player.control()->size(), QSize(200, 150));
     // With the tracker shown the control leaves room for it under the video.
     player.SetShowTracker(true);
     player.SetAutoSize(true);
     player.SetDisplaySize(MediaPlayer::NativeSize);
-    EXPECT_EQ(player.Control()->width(), 64);
-    EXPECT_GT(player.Control()->height(), 48);
+    EXPECT_EQ(player.control()->width(), 64);
+    EXPECT_GT(player.control()->height(), 48);
 }
 
 TEST_F(ControlTest, TrackerFollowsThePositionAndSeeks) {
@@ -573,8 +573,8 @@ void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     MediaPlayer1& player = *owned;
     QWidget window;
     window.resize(320, 240);
-    player.Control()->setParent(&window);
-    player.Control()->resize(320, 240);
+    player.control()->setParent(&window);
+    player.control()->resize(320, 240);
     window.show();
     player.Open(test::media().clip);
     ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));

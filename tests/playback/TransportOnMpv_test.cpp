@@ -38,7 +38,7 @@ protected:
           holder(state, panel, [this] { return makeMpvPlayer(silentMpv(), &engine); }),
           transport(state, panel, holder) {
         panel.onPressPlay = [this] { transport.Play(); };
-        QObject::connect(&holder, &ScreenHolder::PlayerCreated, [this](MediaPlayer* p) {
+        QObject::connect(&holder, &ScreenHolder::playerCreated, [this](MediaPlayer* p) {
             QObject::connect(p, &MediaPlayer::PlayStateChange,
                              [this](int32_t from, int32_t to) { changes.emplace_back(from, to); });
         });
@@ -85,7 +85,7 @@ TEST_F(TransportOnMpv, TheListPlaysThroughWrapsAndKeepsTheClassicStateChanges) {
         }
     }
     EXPECT_EQ(panel.timerInterval, Transport::PositionTimerMs);
-    EXPECT_TRUE(holder.Loaded());
+    EXPECT_TRUE(holder.loaded());
 }
 
 TEST_F(TransportOnMpv, UnplayableEntriesAreSkippedAndARowOfThemStops) {
@@ -102,9 +102,9 @@ TEST_F(TransportOnMpv, UnplayableEntriesAreSkippedAndARowOfThemStops) {
     panel.index = 0;
     panel.indexWrites.clear();
     transport.Play();
-    ASSERT_TRUE(waitUntil([&] { return !holder.Loaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return !holder.loaded(); }));
     settle(500);
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
     // One try each (0 from Play, then 1 and 2), then nothing more.
     EXPECT_EQ(panel.indexWrites, (std::vector<int16_t>{0, 1, 2}));
     EXPECT_TRUE(panel.visible);
@@ -117,7 +117,7 @@ TEST_F(TransportOnMpv, ANewPlayerTakesTheMuteMark) {
     fill({m.clip});
     panel.options.Mute = true;
     // The panel's load gives the mark to the first player.
-    holder.Player().SetMute(true);
+    holder.player().SetMute(true);
     auto muted = [&] {
         char* value = mpv_get_property_string(engine->handle(), "mute");
         const bool on = value && std::string(value) == "yes";
@@ -126,11 +126,11 @@ TEST_F(TransportOnMpv, ANewPlayerTakesTheMuteMark) {
     };
     for (int round = 0; round < 2; ++round) {
         transport.Play();
-        ASSERT_TRUE(waitUntil([&] { return holder.Player().PlayState() == MediaPlayer::Playing; }));
-        EXPECT_TRUE(holder.Player().Mute()) << "round " << round;
+        ASSERT_TRUE(waitUntil([&] { return holder.player().PlayState() == MediaPlayer::Playing; }));
+        EXPECT_TRUE(holder.player().Mute()) << "round " << round;
         EXPECT_TRUE(waitUntil(muted)) << "round " << round;
         transport.Stop();
-        ASSERT_FALSE(holder.Loaded());
+        ASSERT_FALSE(holder.loaded());
     }
 }
 
@@ -151,23 +151,23 @@ TEST_F(TransportOnMpv, TheListPlaysOnAfterThePositionBarWasHeldPastItsEnd) {
     fill({longClip, m.clip, m.audioOnly, m.clip, m.audioOnly});
     for (int round = 0; round < 3; ++round) {
         transport.Play();
-        ASSERT_TRUE(waitUntil([&] { return holder.Player().CurrentPosition() > 1.0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return holder.player().CurrentPosition() > 1.0; }, 5000));
         QElapsedTimer held;
         held.start();
         while (held.elapsed() < 1500) {
             settle(30);
-            MediaPlayer& player = holder.Player();
+            MediaPlayer& player = holder.player();
             if (player.CurrentPosition() >= 0)
                 player.SetCurrentPosition(player.Duration());
         }
         EXPECT_TRUE(waitUntil(
             [&] {
-                return holder.Loaded() && holder.Player().PlayState() == MediaPlayer::Playing &&
-                       holder.Player().CurrentPosition() > 0.3;
+                return holder.loaded() && holder.player().PlayState() == MediaPlayer::Playing &&
+                       holder.player().CurrentPosition() > 0.3;
             },
             3000))
             << "round " << round << ": entry " << panel.index << ", state "
-            << holder.Player().PlayState();
+            << holder.player().PlayState();
         holder.Unload();
         panel.index = 0;
     }

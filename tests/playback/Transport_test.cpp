@@ -138,7 +138,7 @@ TEST_F(Transport_test, PlayResumesAHeldMediumAndNextStopsItWithoutAnAdvance) {
     panel.index = 1;
     transport.Play();
     player().fireStart();
-    player().Pause();
+    player().pause();
     player().clearCalls();
     transport.Play();
     EXPECT_EQ(player().PlayState(), MediaPlayer::Playing);
@@ -146,7 +146,7 @@ TEST_F(Transport_test, PlayResumesAHeldMediumAndNextStopsItWithoutAnAdvance) {
     EXPECT_EQ(panel.index, 1);
 
     // Held again, Next stops it: 1 to 0 is no end of a medium.
-    player().Pause();
+    player().pause();
     transport.Next();
     EXPECT_EQ(player().PlayState(), MediaPlayer::Stopped);
     EXPECT_TRUE(player().opens().empty());
@@ -161,7 +161,7 @@ TEST_F(Transport_test, EndOfMediumWithAnEmptyListClosesTheWindow) {
     panel.index = -1;
     panel.visible = false;
     transport.Next(); // stops the medium; the handler finds no entry
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
     EXPECT_TRUE(panel.visible);
     EXPECT_EQ(players.front()->opens().size(), 1u);
 }
@@ -233,7 +233,7 @@ TEST_F(Transport_test, StopClosesTheVisibleWindowAndDoesNothingInFullScreen) {
     player().SetDisplaySize(MediaPlayer::FullScreen);
     screen().hide();
     transport.Stop();
-    EXPECT_TRUE(holder.Loaded());
+    EXPECT_TRUE(holder.loaded());
     EXPECT_EQ(player().stopCount(), 0);
 
     player().SetDisplaySize(MediaPlayer::Stretched);
@@ -241,7 +241,7 @@ TEST_F(Transport_test, StopClosesTheVisibleWindowAndDoesNothingInFullScreen) {
     panel.visible = false;
     FakeMediaPlayer* old = players.back();
     transport.Stop();
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
     EXPECT_TRUE(panel.visible);
     // Its last events reach nobody: nothing else is opened.
     EXPECT_EQ(old->opens().size(), 1u);
@@ -287,12 +287,12 @@ TEST_F(Transport_test, ReturnToSingleSizeLeavesFullScreenAndFitsTheWindow) {
     onOpen = FakeMediaPlayer::OnOpen::Record;
     transport.Play();
     screen().DblClick(1, 0, 0, 0); // into full screen
-    ASSERT_TRUE(screen().KeyboardHookInstalled());
+    ASSERT_TRUE(screen().keyboardHookInstalled());
     ASSERT_FALSE(panel.visible);
     player().fireStart();
     EXPECT_EQ(player().DisplaySize(), MediaPlayer::Stretched);
     EXPECT_TRUE(panel.visible);
-    EXPECT_FALSE(screen().KeyboardHookInstalled());
+    EXPECT_FALSE(screen().keyboardHookInstalled());
     EXPECT_TRUE(screen().isVisible());
     EXPECT_EQ(screen().Width(), 320 * 15 + 120);
     EXPECT_EQ(screen().Height(), 240 * 15 + 60);
@@ -321,12 +321,12 @@ TEST_F(Transport_test, UnplayableEntriesAreSkippedAndAFullRoundOfFailuresStops) 
     player().fireFailed(path(3));
     EXPECT_EQ(player().opens(),
               (std::vector<std::string>{path(0), path(1), path(2), path(3), path(0)}));
-    EXPECT_TRUE(holder.Loaded());
+    EXPECT_TRUE(holder.loaded());
 
     // Every entry fails in turn: after four the window closes.
     player().setOnOpen(FakeMediaPlayer::OnOpen::Fail);
     player().fireFailed(path(0));
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
     EXPECT_TRUE(panel.visible);
     EXPECT_EQ(players.front()->opens().size(), 7u);
 }
@@ -335,14 +335,14 @@ TEST_F(Transport_test, AllEntriesFailingInsideOpenStopsWithoutRecursing) {
     fill(3000);
     onOpen = FakeMediaPlayer::OnOpen::Fail;
     transport.Play();
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
     EXPECT_EQ(players.front()->opens().size(), 3000u);
     EXPECT_FALSE(state.bOpening);
 
     // A new Play tries the whole round again.
     onOpen = FakeMediaPlayer::OnOpen::Start;
     transport.Play();
-    EXPECT_TRUE(holder.Loaded());
+    EXPECT_TRUE(holder.loaded());
     EXPECT_EQ(player().PlayState(), MediaPlayer::Playing);
 }
 
@@ -356,17 +356,17 @@ TEST_F(Transport_test, TheEntryAfterTheSelectionIsQueuedWhileAMediumPlays) {
 
     // The selection moved while playing: the panel asks for a new queue.
     panel.index = 0;
-    transport.Requeue();
+    transport.requeue();
     EXPECT_EQ(player().calls().back(), "QueueNext:" + path(1));
     state.Files().Clear();
     panel.rows.clear();
     panel.index = -1;
-    transport.Requeue();
+    transport.requeue();
     EXPECT_EQ(player().calls().back(), "ClearQueue");
 
     player().clearCalls();
     player().setPlayState(MediaPlayer::Stopped);
-    transport.Requeue();
+    transport.requeue();
     EXPECT_TRUE(player().calls().empty());
 }
 

@@ -30,11 +30,11 @@ TEST_F(frmScreen_test, LoadInstallsTheFilterSetsMember1028AndUnloadPutsItBack) {
     holder.Unload();
     EXPECT_EQ(state.hPrevWndProc, 0);
     EXPECT_TRUE(panel.visible);
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
 
     screen();
     EXPECT_NE(state.hPrevWndProc, 0);
-    holder.RestoreWndProc(); // QuitApp's first step
+    holder.restoreWndProc(); // QuitApp's first step
     EXPECT_EQ(state.hPrevWndProc, 0);
 }
 
@@ -67,9 +67,9 @@ TEST_F(frmScreen_test, ResizeStretchesThePlayerOverTheInnerAreaAndAppliesTopMost
     screen().show();
     screen().Move(1500, 1500, 6000, 4500);
     screen().Resize();
-    EXPECT_EQ(screen().PlayerLeft(), 0);
-    EXPECT_EQ(screen().PlayerWidth(), screen().ScaleWidth());
-    EXPECT_EQ(screen().PlayerHeight(), screen().ScaleHeight());
+    EXPECT_EQ(screen().playerLeft(), 0);
+    EXPECT_EQ(screen().playerWidth(), screen().ScaleWidth());
+    EXPECT_EQ(screen().playerHeight(), screen().ScaleHeight());
     EXPECT_FALSE(screen().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     panel.options.TopMost = true;
@@ -97,10 +97,10 @@ TEST_F(frmScreen_test, TopMostIsLeftAloneWhileMaximisedAndLostFocusNeedsTheOptio
 
 TEST_F(frmScreen_test, MouseMoveInFullScreenChangesNothing) {
     screen().DblClick(1, 0, 0, 0);
-    const QRect placed = player().Control()->geometry();
+    const QRect placed = player().control()->geometry();
     panel.options.TopMost = true;
     screen().MouseMove(0, 0, 1, 1);
-    EXPECT_EQ(player().Control()->geometry(), placed);
+    EXPECT_EQ(player().control()->geometry(), placed);
     EXPECT_FALSE(screen().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -134,7 +134,7 @@ TEST_F(frmScreen_test, DraggingTheVideoMovesTheWindowAndTheReleaseIsNoClick) {
     screen().show();
     screen().Move(300 * 15, 200 * 15, 4500, 4500);
     const QPoint start = screen().pos();
-    const QPoint press = player().Control()->mapToGlobal(QPoint(20, 20));
+    const QPoint press = player().control()->mapToGlobal(QPoint(20, 20));
     QCursor::setPos(press);
     player().fireMouseDown(1, 20, 20);
     QCursor::setPos(press + QPoint(40, 30));
@@ -153,7 +153,7 @@ TEST_F(frmScreen_test, DraggingTheVideoMovesTheWindowAndTheReleaseIsNoClick) {
     EXPECT_TRUE(panel.visible);
 
     // Small movements under the drag distance are still a click.
-    const QPoint pressAgain = player().Control()->mapToGlobal(QPoint(20, 20));
+    const QPoint pressAgain = player().control()->mapToGlobal(QPoint(20, 20));
     player().fireMouseDown(1, 20, 20);
     QCursor::setPos(pressAgain + QPoint(1, 1));
     player().fireMouseMove(1, 21, 21);
@@ -167,10 +167,10 @@ TEST_F(frmScreen_test, DoubleClickEntersAndLeavesFullScreenWithTheKeyFilter) {
     EXPECT_EQ(player().DisplaySize(), MediaPlayer::FullScreen);
     EXPECT_FALSE(panel.visible);
     EXPECT_FALSE(screen().isVisible());
-    EXPECT_TRUE(screen().KeyboardHookInstalled());
+    EXPECT_TRUE(screen().keyboardHookInstalled());
     const QSize scr = screen().screen()->size();
-    EXPECT_EQ(screen().PlayerWidth(), (scr.width() * 15 + 1000 + 7) / 15 * 15);
-    EXPECT_EQ(screen().PlayerHeight(), (scr.height() * 15 + 500 + 7) / 15 * 15);
+    EXPECT_EQ(screen().playerWidth(), (scr.width() * 15 + 1000 + 7) / 15 * 15);
+    EXPECT_EQ(screen().playerHeight(), (scr.height() * 15 + 500 + 7) / 15 * 15);
 
     // Keys still reach their window while the filter is installed.
     QLineEdit edit;
@@ -182,8 +182,8 @@ TEST_F(frmScreen_test, DoubleClickEntersAndLeavesFullScreenWithTheKeyFilter) {
     EXPECT_EQ(player().DisplaySize(), MediaPlayer::Stretched);
     EXPECT_TRUE(panel.visible);
     EXPECT_TRUE(screen().isVisible());
-    EXPECT_FALSE(screen().KeyboardHookInstalled());
-    EXPECT_EQ(screen().PlayerWidth(), screen().ScaleWidth());
+    EXPECT_FALSE(screen().keyboardHookInstalled());
+    EXPECT_EQ(screen().playerWidth(), screen().ScaleWidth());
 }
 
 TEST_F(frmScreen_test, RightClickFitsTheWindowToTheVideoLeavingFullScreenFirst) {
@@ -197,14 +197,14 @@ TEST_F(frmScreen_test, RightClickFitsTheWindowToTheVideoLeavingFullScreenFirst) 
     EXPECT_EQ(player().calls(),
               (std::vector<std::string>{"AutoSize=1", "DisplaySize=0", "DisplaySize=0",
                                         "AutoSize=0", "DisplaySize=4"}));
-    EXPECT_EQ(screen().PlayerWidth(), screen().ScaleWidth());
+    EXPECT_EQ(screen().playerWidth(), screen().ScaleWidth());
     EXPECT_TRUE(panel.visible);
 
     videoSize = {640, 360};
     player().setVideoSize(videoSize);
     screen().DblClick(1, 0, 0, 0);
     player().fireClick(2);
-    EXPECT_FALSE(screen().KeyboardHookInstalled());
+    EXPECT_FALSE(screen().keyboardHookInstalled());
     EXPECT_TRUE(screen().isVisible());
     EXPECT_TRUE(panel.visible);
     EXPECT_EQ(screen().Width(), 640 * 15 + 120);
@@ -246,7 +246,7 @@ TEST_P(frmScreenSwitch, LeavesFullScreenOnlyWhenTheMediumHasBegun) {
     state.bOpening = false;
     EXPECT_EQ(screen().isVisible(), c.leaves);
     EXPECT_EQ(panel.visible, c.leaves);
-    EXPECT_EQ(screen().KeyboardHookInstalled(), !c.leaves);
+    EXPECT_EQ(screen().keyboardHookInstalled(), !c.leaves);
     EXPECT_EQ(player().DisplaySize(), c.leaves ? MediaPlayer::Stretched : MediaPlayer::FullScreen);
 }
 
@@ -288,7 +288,7 @@ TEST_F(frmScreen_test, ClosingTheWindowFromItsTitleBarUnloadsIt) {
     transport.Play();
     panel.visible = false;
     screen().close();
-    EXPECT_FALSE(holder.Loaded());
+    EXPECT_FALSE(holder.loaded());
     EXPECT_TRUE(panel.visible);
     EXPECT_EQ(state.hPrevWndProc, 0);
     flushDeletes();

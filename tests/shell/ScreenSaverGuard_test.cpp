@@ -114,9 +114,9 @@ TEST_F(ScreenSaverTest, AVideoThatPlaysHoldsItOffUntilPauseStopOrTheEndOfTheList
     transport.Play();
     player().fireStart();
     EXPECT_EQ(held(1), 1u);
-    player().Pause();
+    player().pause();
     EXPECT_EQ(held(0), 0u);
-    player().Play();
+    player().play();
     EXPECT_EQ(held(1), 1u);
     // Stop closes the video window with its player.
     transport.Stop();

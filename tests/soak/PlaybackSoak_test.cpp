@@ -42,14 +42,14 @@ protected:
         : state(AppPaths{}), holder(state, panel, [] { return makeMpvPlayer(silentMpv()); }),
           transport(state, panel, holder) {
         panel.onPressPlay = [this] { transport.Play(); };
-        QObject::connect(&holder, &ScreenHolder::PlayerCreated, [this](MediaPlayer* p) {
+        QObject::connect(&holder, &ScreenHolder::playerCreated, [this](MediaPlayer* p) {
             QObject::connect(p, &MediaPlayer::PlayStateChange, [this](int32_t from, int32_t to) {
                 if (from == MediaPlayer::Stopped && to == MediaPlayer::Playing) {
                     ++starts;
                     progress.restart();
                 }
             });
-            QObject::connect(p, &MediaPlayer::MediaFailed, [this] {
+            QObject::connect(p, &MediaPlayer::mediaFailed, [this] {
                 ++failures;
                 progress.restart();
             });
@@ -93,7 +93,7 @@ protected:
     }
     // Notices a standing list; true while all is well.
     bool watch() {
-        MediaPlayer& player = holder.Player();
+        MediaPlayer& player = holder.player();
         const double position = player.CurrentPosition();
         if (position != lastPosition) {
             lastPosition = position;
@@ -103,7 +103,7 @@ protected:
     }
     std::string describe() {
         return "entry " + std::to_string(panel.index) + ", state " +
-               std::to_string(holder.Loaded() ? holder.Player().PlayState() : -1) + ", " +
+               std::to_string(holder.loaded() ? holder.player().PlayState() : -1) + ", " +
                std::to_string(starts) + " starts, " + std::to_string(failures) + " failures, " +
                std::to_string(actions) + " actions";
     }
@@ -140,11 +140,11 @@ TEST_F(PlaybackSoak, TheListNeverStandsStill) {
         const int wait = 50 + pick(1450);
         while (pause.elapsed() < wait) {
             runEventsFor(20);
-            ASSERT_TRUE(holder.Loaded()) << "the video window closed: " << describe();
+            ASSERT_TRUE(holder.loaded()) << "the video window closed: " << describe();
             ASSERT_TRUE(watch()) << "stalled for " << kStallMs << " ms: " << describe() << " (seed "
                                  << seed << ")";
         }
-        MediaPlayer& player = holder.Player();
+        MediaPlayer& player = holder.player();
         ++actions;
         const int choice = pick(100);
         if (choice < 35) {
@@ -175,7 +175,7 @@ TEST_F(PlaybackSoak, TheListNeverStandsStill) {
                 state.Files().SwapItem(row, static_cast<int16_t>(row + 1));
                 panel.rows.swapItemsAt(row, row + 1);
             }
-            transport.Requeue();
+            transport.requeue();
         }
     }
     std::cout << "soak: " << describe() << std::endl;

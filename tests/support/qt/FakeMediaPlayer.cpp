@@ -42,37 +42,37 @@ void FakeMediaPlayer::Stop() {
         fireState(Stopped);
 }
 
-void FakeMediaPlayer::Pause() {
+void FakeMediaPlayer::pause() {
     record("Pause");
     if (m_state == Playing)
         fireState(Paused);
 }
 
-void FakeMediaPlayer::Play() {
+void FakeMediaPlayer::play() {
     record("Play");
     if (m_state == Paused)
         fireState(Playing);
 }
 
-void FakeMediaPlayer::QueueNext(const std::string& path) {
+void FakeMediaPlayer::queueNext(const std::string& path) {
     record("QueueNext:" + path);
 }
 
-void FakeMediaPlayer::ClearQueue() {
+void FakeMediaPlayer::clearQueue() {
     record("ClearQueue");
 }
 
 void FakeMediaPlayer::SetCurrentPosition(double seconds) {
     record("CurrentPosition=" + number(seconds));
     m_position = seconds;
-    emit PositionSet(seconds);
+    emit positionSet(seconds);
 }
 
 void FakeMediaPlayer::SetDisplaySize(Size size) {
     record("DisplaySize=" + number(size));
     m_displaySize = size;
     if (size == NativeSize && m_autoSize && !m_videoSize.isEmpty())
-        Control()->resize(m_videoSize);
+        control()->resize(m_videoSize);
 }
 
 void FakeMediaPlayer::SetAutoSize(bool on) {
@@ -90,12 +90,12 @@ void FakeMediaPlayer::SetShowTracker(bool on) {
     m_showTracker = on;
 }
 
-void FakeMediaPlayer::SetMember1028(double value) {
+void FakeMediaPlayer::setMember1028(double value) {
     record("Member1028=" + number(value));
     m_member1028 = value;
 }
 
-QWidget* FakeMediaPlayer::Control() {
+QWidget* FakeMediaPlayer::control() {
     if (!m_control)
         m_control = new QWidget;
     return m_control;
@@ -122,12 +122,12 @@ void FakeMediaPlayer::fireFailed(const std::string& path) {
         fireState(Closed);
     if (m_state != Stopped)
         fireState(Stopped);
-    emit MediaFailed(QString::fromStdString(path));
+    emit mediaFailed(QString::fromStdString(path));
 }
 
 void FakeMediaPlayer::fireFullScreenClosed() {
     m_displaySize = Stretched;
-    emit FullScreenClosed();
+    emit fullScreenClosed();
 }
 
 std::vector<std::string> FakeMediaPlayer::opens() const {

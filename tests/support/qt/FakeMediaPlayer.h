@@ -31,10 +31,10 @@ public:
     // recorded.
     void Stop() override;
     // While playing: 2 to 1; while paused: 1 to 2; each with its event.
-    void Pause() override;
-    void Play() override;
-    void QueueNext(const std::string& path) override;
-    void ClearQueue() override;
+    void pause() override;
+    void play() override;
+    void queueNext(const std::string& path) override;
+    void clearQueue() override;
 
     double CurrentPosition() const override { return m_position; }
     void SetCurrentPosition(double seconds) override;
@@ -51,19 +51,19 @@ public:
     void SetMute(bool on) override;
     bool ShowTracker() const override { return m_showTracker; }
     void SetShowTracker(bool on) override;
-    void SetMember1028(double value) override;
+    void setMember1028(double value) override;
 
-    QSize VideoSize() const override { return m_videoSize; }
-    QWidget* Control() override;
+    QSize videoSize() const override { return m_videoSize; }
+    QWidget* control() override;
 
     // Script.
     void setOnOpen(OnOpen behaviour) { m_onOpen = behaviour; }
     void setDuration(double seconds) { m_duration = seconds; }
     void setPosition(double seconds) { m_position = seconds; }
-    // Sets the video size and emits VideoSizeChanged.
+    // Sets the video size and emits videoSizeChanged.
     void setVideoSize(QSize size) {
         m_videoSize = size;
-        emit VideoSizeChanged(size);
+        emit videoSizeChanged(size);
     }
     // Sets the state without an event.
     void setPlayState(State state) { m_state = state; }
@@ -75,14 +75,14 @@ public:
     void fireStart();
     void fireEnd() { fireState(Stopped); }
     // A medium that cannot play: 2 to 6 if playing, to 0 if not 0, then
-    // MediaFailed (synchronously here; the real player reports it from the
+    // mediaFailed (synchronously here; the real player reports it from the
     // event loop).
     void fireFailed(const std::string& path);
     void fireMouseMove(int16_t button, int x = 0, int y = 0) { emit MouseMove(button, 0, x, y); }
     void fireMouseDown(int16_t button, int x = 0, int y = 0) { emit MouseDown(button, 0, x, y); }
     void fireClick(int16_t button, int x = 0, int y = 0) { emit Click(button, 0, x, y); }
     void fireDblClick(int16_t button, int x = 0, int y = 0) { emit DblClick(button, 0, x, y); }
-    // DisplaySize back to 4, then FullScreenClosed.
+    // DisplaySize back to 4, then fullScreenClosed.
     void fireFullScreenClosed();
 
     // Every call in order: "Open:<path>", "Stop", "Pause", "Play", "QueueNext:<path>",

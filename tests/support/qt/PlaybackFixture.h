@@ -40,10 +40,10 @@ protected:
 
     // The player of the window that exists now (creating it if need be).
     FakeMediaPlayer& player() {
-        holder.Get();
+        holder.get();
         return *players.back();
     }
-    frmScreen& screen() { return holder.Get(); }
+    frmScreen& screen() { return holder.get(); }
 
     // Windows unloaded by the holder go once the event loop would run.
     static void flushDeletes() {
