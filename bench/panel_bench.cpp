@@ -54,7 +54,7 @@ struct Panel {
                                classes, [] { return std::make_unique<test::FakeMediaPlayer>(); },
                                [] {}};
         panel = std::make_unique<frmControl>(*state, std::move(services));
-        panel->ShowPanel();
+        panel->showPanel();
         settle();
     }
     void fill() {

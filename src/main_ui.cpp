@@ -200,16 +200,16 @@ int main(int argc, char** argv) {
     // and ends once, with a failure code.
     zuvo::LostDisplay::install([&] {
         if (panel)
-            panel->CommitData();
+            panel->commitData();
     });
     zuvo::InstanceServer instance([&](const zuvo::Handover& handover) {
         if (panel)
-            panel->TakeHandover(handover.resolved(), handover.enqueue);
+            panel->takeHandover(handover.resolved(), handover.enqueue);
     });
     instance.Serve(instanceFd);
     const auto showPanel = [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
-        panel->ShowPanel();
+        panel->showPanel();
         // The desktop's caches follow a first start's registration once the
         // panel is up, in the background.
         QTimer::singleShot(0, [&classes] { classes.startRefresh(); });
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         app, &app,
         [&] {
             if (panel)
-                panel->CommitData();
+                panel->commitData();
         },
         orderlyExit);
     return app.exec();

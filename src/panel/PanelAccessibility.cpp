@@ -29,7 +29,7 @@ int barValue(const BarFrame* bar) {
     if (bar->objectName() == QLatin1String("picPosition"))
         share = Twips::fromPixels(bar->label()->width()) / PositionBar::FrameWidth;
     else if (bar->objectName() == QLatin1String("picVolumeFrm"))
-        share = panel->VolumeLevel() / 255.0;
+        share = panel->volumeLevel() / 255.0;
     return static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * 100.0));
 }
 
@@ -104,7 +104,7 @@ private:
 
 } // namespace
 
-void NamePanelControls(frmControl& panel) {
+void namePanelControls(frmControl& panel) {
     static const bool installed = [] {
         QAccessible::installFactory(panelFactory);
         return true;

@@ -61,13 +61,13 @@ frmControl::frmControl(AppState& state, PanelServices services)
            Twips::length(PanelLayout::ClientHeight) + 2 * kBorder);
     buildControls();
     buildMenus();
-    NamePanelControls(*this);
+    namePanelControls(*this);
 
     m_screens = std::make_unique<ScreenHolder>(m_state, *this, m_services.playerFactory);
     m_transport = std::make_unique<Transport>(m_state, *this, *m_screens);
     m_position = new PositionBar(*m_picPosition, *m_screens, this);
     m_volume = new VolumeBar(*m_picVolumeFrm, m_services.sound, this);
-    connect(m_volume, &VolumeBar::changed, this, &frmControl::VolumeBarChanged);
+    connect(m_volume, &VolumeBar::changed, this, &frmControl::volumeBarChanged);
     connect(m_cmdPlay, &QAbstractButton::clicked, m_transport.get(), &Transport::Play);
     connect(m_cmdForward, &QAbstractButton::clicked, m_transport.get(), &Transport::Next);
     connect(m_cmdReverse, &QAbstractButton::clicked, m_transport.get(), &Transport::Previous);
@@ -292,7 +292,7 @@ void frmControl::buildMenus() {
 // ---------------------------------------------------------------------------
 // Load, ShowData, display names
 
-void frmControl::ShowPanel() {
+void frmControl::showPanel() {
     if (!m_loaded)
         Load();
     show();
@@ -379,22 +379,22 @@ void frmControl::SetTimerInterval(int milliseconds) {
     m_position->SetTimerInterval(milliseconds);
 }
 
-int frmControl::VolumeLevel() const {
+int frmControl::volumeLevel() const {
     return m_volume->level();
 }
 
-void frmControl::SetVolumeLevel(int level) {
+void frmControl::setVolumeLevel(int level) {
     m_volume->setLevel(level);
 }
 
-Options frmControl::CheckedOptions() const {
+Options frmControl::checkedOptions() const {
     Options o;
     for (size_t i = 0; i < kOptionTable.size(); ++i)
         o.*kOptionTable[i].field = m_optionItems[i]->isChecked();
     return o;
 }
 
-void frmControl::PressPlay() {
+void frmControl::pressPlay() {
     m_cmdPlay->click();
 }
 
@@ -434,9 +434,9 @@ void frmControl::list1_RightClick(const QPoint& at, const QPoint& global) {
     m_mnpopup->popup(global);
 }
 
-void frmControl::TakeHandover(const std::vector<std::string>& entries, bool enqueue) {
+void frmControl::takeHandover(const std::vector<std::string>& entries, bool enqueue) {
     if (entries.empty()) {
-        Raise();
+        bringToFront();
         return;
     }
     if (!enqueue && isListFileArgument(entries.front())) {
@@ -446,10 +446,10 @@ void frmControl::TakeHandover(const std::vector<std::string>& entries, bool enqu
         ShowData();
         return;
     }
-    AppendFiles(entries, !enqueue);
+    appendFiles(entries, !enqueue);
 }
 
-void frmControl::Raise() {
+void frmControl::bringToFront() {
     if (isMinimized())
         showNormal();
     show();
@@ -457,7 +457,7 @@ void frmControl::Raise() {
     activateWindow();
 }
 
-void frmControl::AppendFiles(const std::vector<std::string>& paths, bool play) {
+void frmControl::appendFiles(const std::vector<std::string>& paths, bool play) {
     colFiles& files = m_state.Files();
     const int32_t first = files.Count();
     files.TakeCmdLine(paths);
@@ -550,16 +550,16 @@ void frmControl::QuitApp() {
     m_quitting = true;
     QuitHooks hooks;
     hooks.restoreWndProc = [this] { m_screens->restoreWndProc(); };
-    hooks.options = [this] { return CheckedOptions(); };
+    hooks.options = [this] { return checkedOptions(); };
     hooks.endProcess = m_services.endProcess;
     zuvo::QuitApp(m_state, hooks);
     // Only a test's end leaves the process running.
     m_quitting = false;
 }
 
-void frmControl::CommitData() {
+void frmControl::commitData() {
     if (!m_quitting)
-        saveListAndSettings(m_state, CheckedOptions());
+        saveListAndSettings(m_state, checkedOptions());
 }
 
 void frmControl::closeEvent(QCloseEvent* event) {

@@ -41,7 +41,7 @@ public:
     ~frmControl() override;
 
     // Runs the load handler once, then shows the window.
-    void ShowPanel();
+    void showPanel();
     // The load handler.
     void Load();
     // Rebuilds the list from the playlist, names from the path text; no
@@ -53,7 +53,7 @@ public:
     void QuitApp();
     // The session manager's request to keep the data: saves the list and
     // the settings as the exit does, and goes on running.
-    void CommitData();
+    void commitData();
 
     // PanelPort.
     int16_t ListIndex() const override;
@@ -63,9 +63,9 @@ public:
     void SetTimerInterval(int milliseconds) override;
     bool PanelVisible() const override { return isVisible(); }
     void SetPanelVisible(bool visible) override;
-    Options CheckedOptions() const override;
-    void PressPlay() override;
-    QWidget* PanelWidget() override { return this; }
+    Options checkedOptions() const override;
+    void pressPlay() override;
+    QWidget* panelWidget() override { return this; }
 
     // The seed of the shuffle's generator; the clock unless a test sets one.
     void setShuffleSeedSource(std::function<uint32_t()> source);
@@ -82,23 +82,23 @@ public:
 
     // The volume bar's level, 0 (bottom) to 255 (top), as SetVolumeBar
     // computes it from the bar.
-    int VolumeLevel() const;
+    int volumeLevel() const;
     // Sets the bar to a level as the load handler does with the level read
     // from the device, and so writes the device.
-    void SetVolumeLevel(int level);
+    void setVolumeLevel(int level);
     // Appends entries as the command line does (made absolute, no existence
     // test); with play, the first of them is selected and Play pressed.
-    void AppendFiles(const std::vector<std::string>& paths, bool play);
+    void appendFiles(const std::vector<std::string>& paths, bool play);
     // The entries of a later start: media appended and the first played, or
     // only appended (enqueue); a list file loaded as the load-list dialog
     // loads one; none: the panel is shown and raised.
-    void TakeHandover(const std::vector<std::string>& entries, bool enqueue);
+    void takeHandover(const std::vector<std::string>& entries, bool enqueue);
     // Shows the panel, restored if minimised, above the other windows.
-    void Raise();
+    void bringToFront();
 
 signals:
-    // The volume bar was set (by a press, a drag or SetVolumeLevel).
-    void VolumeBarChanged();
+    // The volume bar was set (by a press, a drag or setVolumeLevel).
+    void volumeBarChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -29,13 +29,13 @@ public:
     virtual void SetPanelVisible(bool visible) = 0;
 
     // The six option check marks as they stand now.
-    virtual Options CheckedOptions() const = 0;
+    virtual Options checkedOptions() const = 0;
 
     // Presses cmdPlay (runs its Click handler at once).
-    virtual void PressPlay() = 0;
+    virtual void pressPlay() = 0;
 
     // The panel's window, as owner and for placement.
-    virtual QWidget* PanelWidget() = 0;
+    virtual QWidget* panelWidget() = 0;
 };
 
 } // namespace zuvo

@@ -34,7 +34,7 @@ const std::string* Transport::pathAt(int32_t index) const {
 
 void Transport::Play() {
     MediaPlayer& player = m_screen.player();
-    player.SetShowTracker(m_panel.CheckedOptions().ShowTracker);
+    player.SetShowTracker(m_panel.checkedOptions().ShowTracker);
     // A held medium goes on from where it was.
     if (player.PlayState() == MediaPlayer::Paused) {
         player.play();
@@ -45,7 +45,7 @@ void Transport::Play() {
         return;
     // A re-created window brings a player that was never told of the mute
     // mark: without this it would play with sound while the mark says muted.
-    player.SetMute(m_panel.CheckedOptions().Mute);
+    player.SetMute(m_panel.checkedOptions().Mute);
     if (m_panel.ListIndex() <= 0 || m_panel.ListIndex() >= n)
         m_panel.SetListIndex(0);
     m_failedInRow = 0;
@@ -58,7 +58,7 @@ void Transport::Play() {
 }
 
 void Transport::ListDblClick() {
-    m_panel.PressPlay();
+    m_panel.pressPlay();
 }
 
 // Next and Previous on a closed player with a visible window: a new window
@@ -76,7 +76,7 @@ void Transport::recreateAndPlay() {
     m_screen.get().SetTop(top);
     m_screen.get().SetWidth(width);
     m_screen.get().SetHeight(height);
-    m_panel.PressPlay();
+    m_panel.pressPlay();
 }
 
 void Transport::Next() {
@@ -135,7 +135,7 @@ void Transport::PlayStateChange(int32_t OldState, int32_t NewState) {
     frmScreen& screen = m_screen.get();
     if (player.DisplaySize() == MediaPlayer::FullScreen)
         m_panel.SetPanelVisible(false);
-    if (m_panel.CheckedOptions().Caption) {
+    if (m_panel.checkedOptions().Caption) {
         const int16_t sel = m_panel.ListIndex();
         screen.SetCaptionText(sel >= 0 && sel < count() ? m_panel.ListText(sel) : QString());
     }
@@ -144,7 +144,7 @@ void Transport::PlayStateChange(int32_t OldState, int32_t NewState) {
     } else if (OldState == MediaPlayer::Stopped && NewState == MediaPlayer::Playing) {
         m_failedInRow = 0;
         m_panel.SetTimerInterval(PositionTimerMs);
-        if (m_panel.CheckedOptions().RepairToSingleSize) {
+        if (m_panel.checkedOptions().RepairToSingleSize) {
             if (player.DisplaySize() == MediaPlayer::FullScreen)
                 screen.DblClick(1, 0, 0, 0);
             screen.FitToVideo();

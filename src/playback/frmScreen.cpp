@@ -98,7 +98,7 @@ bool frmScreen::minimisedOrMaximised() const {
 }
 
 void frmScreen::LostFocus() {
-    if (minimisedOrMaximised() || !m_panel.CheckedOptions().TopMost)
+    if (minimisedOrMaximised() || !m_panel.checkedOptions().TopMost)
         return;
     setFlagKeepingPlace(Qt::WindowStaysOnTopHint, true);
     if (isVisible())
@@ -115,7 +115,7 @@ void frmScreen::Resize() {
 void frmScreen::SetZOrder() {
     if (minimisedOrMaximised())
         return;
-    const bool top = m_panel.CheckedOptions().TopMost;
+    const bool top = m_panel.checkedOptions().TopMost;
     setFlagKeepingPlace(Qt::WindowStaysOnTopHint, top);
     if (top && isVisible())
         raise();
@@ -129,7 +129,7 @@ void frmScreen::EnableCaption() {
     const int left = Left(), top = Top(), width = Width(), height = Height();
     const Qt::WindowFlags topMost = windowFlags() & Qt::WindowStaysOnTopHint;
     const int n = smallCaptionHeight();
-    if (!m_panel.CheckedOptions().Caption) {
+    if (!m_panel.checkedOptions().Caption) {
         setFlagsKeepingPlace(captionFlags(false) | topMost);
         Move(left, top, width, height - n);
     } else {
@@ -213,7 +213,7 @@ void frmScreen::Click(int16_t Button, int16_t, int, int) {
         } else {
             m_panel.SetPanelVisible(true);
             if (m_player->DisplaySize() == MediaPlayer::FullScreen) {
-                if (QWidget* panel = m_panel.PanelWidget())
+                if (QWidget* panel = m_panel.panelWidget())
                     panel->raise();
             }
         }

@@ -55,7 +55,7 @@ Mpris::Mpris(AppState& state, frmControl& panel, QDBusConnection bus, QStringLis
     QItemSelectionModel* selection = m_panel.list1()->selectionModel();
     connect(selection, &QItemSelectionModel::currentChanged, this, &Mpris::scheduleRefresh);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &Mpris::scheduleRefresh);
-    connect(&m_panel, &frmControl::VolumeBarChanged, this, &Mpris::scheduleRefresh);
+    connect(&m_panel, &frmControl::volumeBarChanged, this, &Mpris::scheduleRefresh);
     connect(&m_panel.screens(), &ScreenHolder::playerCreated, this, &Mpris::watch);
     connect(&m_panel.screens(), &ScreenHolder::unloaded, this, &Mpris::scheduleRefresh);
     if (MediaPlayer* p = player())
@@ -144,7 +144,7 @@ void Mpris::refresh() {
 // --- org.mpris.MediaPlayer2
 
 void Mpris::Raise() {
-    m_panel.Raise();
+    m_panel.bringToFront();
 }
 
 void Mpris::Quit() {
@@ -233,7 +233,7 @@ void Mpris::OpenUri(const QString& uri) {
                            QStringLiteral("Zuvo opens file URIs only: %1").arg(uri));
         return;
     }
-    m_panel.AppendFiles({url.toLocalFile().toStdString()}, true);
+    m_panel.appendFiles({url.toLocalFile().toStdString()}, true);
 }
 
 QString Mpris::PlaybackStatus() const {
@@ -274,13 +274,13 @@ qlonglong Mpris::Position() const {
 }
 
 double Mpris::Volume() const {
-    return m_panel.VolumeLevel() / 255.0;
+    return m_panel.volumeLevel() / 255.0;
 }
 
 void Mpris::SetVolume(double volume) {
     if (std::isnan(volume))
         return;
-    m_panel.SetVolumeLevel(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 255.0)));
+    m_panel.setVolumeLevel(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 255.0)));
 }
 
 bool Mpris::CanGoNext() const {

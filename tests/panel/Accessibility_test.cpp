@@ -99,7 +99,7 @@ TEST_F(Accessibility, TheBarsReportTheirValuesInPercent) {
 
     const struct { int level, percent; } levels[] = {{0, 0}, {128, 50}, {255, 100}};
     for (const auto& l : levels) {
-        p.SetVolumeLevel(l.level);
+        p.setVolumeLevel(l.level);
         EXPECT_NEAR(volume->currentValue().toInt(), l.percent, 1) << l.level;
     }
     control(p, "lblPosition")

@@ -147,7 +147,7 @@ TEST_F(Bars, TheVolumeBarFollowsTheDeviceWithoutWritingButNotItsOwnLateEchoes) {
     sound.writes.clear();
     // Another program sets 0x4000 on both channels (level 64).
     sound.changeExternally(0x40004000u);
-    EXPECT_EQ(panel->VolumeLevel(), 64);
+    EXPECT_EQ(panel->volumeLevel(), 64);
     EXPECT_EQ(volumeColour(), QColor(128, 255, 0));
     EXPECT_TRUE(sound.writes.empty());
 
@@ -155,12 +155,12 @@ TEST_F(Bars, TheVolumeBarFollowsTheDeviceWithoutWritingButNotItsOwnLateEchoes) {
     // the second was written: the bar stays where the user left it.
     dragVolume(0, 128);
     ASSERT_GE(sound.writes.size(), 2u);
-    const int now = panel->VolumeLevel();
+    const int now = panel->volumeLevel();
     sound.changeExternally(sound.writes.front());
-    EXPECT_EQ(panel->VolumeLevel(), now);
+    EXPECT_EQ(panel->volumeLevel(), now);
     const size_t written = sound.writes.size();
     sound.changeExternally(0x10001000u);
-    EXPECT_EQ(panel->VolumeLevel(), 16);
+    EXPECT_EQ(panel->volumeLevel(), 16);
     EXPECT_EQ(sound.writes.size(), written);
 }
 

@@ -117,7 +117,7 @@ TEST_F(Keyboard, F10OpensTheOptionMenuAndCtrlQQuitsFromAnyControl) {
     QTest::keyClick(p.list1(), Qt::Key_F10);
     QTest::keyClick(control<QMenu>(p, "mnPopupCustom"), Qt::Key_Down);
     QTest::keyClick(control<QMenu>(p, "mnPopupCustom"), Qt::Key_Return);
-    EXPECT_TRUE(p.CheckedOptions().Caption);
+    EXPECT_TRUE(p.checkedOptions().Caption);
 
     EXPECT_EQ(exits, 0);
     QTest::keyClick(p.cmdPlay(), Qt::Key_Q, Qt::ControlModifier);

@@ -152,7 +152,7 @@ TEST_F(Panel, MenusHoldEveryItemInOrder) {
 
 TEST_F(Panel, WithoutSettingsEveryOptionStartsOffAndNamesLoseTheirExtension) {
     frmControl& p = loadWith({"/m/clip.final.avi", "/m/README"});
-    EXPECT_EQ(p.CheckedOptions(), Options{});
+    EXPECT_EQ(p.checkedOptions(), Options{});
     EXPECT_EQ(rowTexts(), (std::vector<QString>{"clip.final", "README"}));
     EXPECT_EQ(p.ListIndex(), -1);
     ASSERT_EQ(players.size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(Panel, EachSettingsKeyChecksItsOwnMenuItem) {
                 << c.key << " set, " << other.item << " read";
         Options only;
         only.*c.field = true;
-        EXPECT_EQ(p.CheckedOptions(), only) << c.key;
+        EXPECT_EQ(p.checkedOptions(), only) << c.key;
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(Panel, LoadHandlerRunsItsStepsInOrder) {
     int volumeReadsAtPlayer = -1;
     int rowsAtPlayer = -1;
     onPlayerMade = [&](FakeMediaPlayer&) {
-        optionsAtPlayer = panel->CheckedOptions();
+        optionsAtPlayer = panel->checkedOptions();
         volumeReadsAtPlayer = sound.reads;
         rowsAtPlayer = panel->ListCount();
     };
@@ -242,7 +242,7 @@ TEST_F(Panel, AFailedRegistrationIsReportedAfterTheOptionsAndBeforeTheVideoWindo
     bool muteAtBox = false;
     messages.onShow = [&](const FakeMessageBox::Call&) {
         playersAtBox = players.size();
-        muteAtBox = panel->CheckedOptions().Mute;
+        muteAtBox = panel->checkedOptions().Mute;
     };
     panel->Load();
     ASSERT_EQ(messages.calls.size(), 1u);
@@ -299,7 +299,7 @@ TEST_F(Panel, OptionTogglesFlipTheirMarkAndReachThePlayerAndVideoWindow) {
     control<QAction>(p, "mnCaption")->trigger();
     EXPECT_FALSE(p.screens().get().windowFlags() & Qt::FramelessWindowHint);
     control<QAction>(p, "mnDispSize")->trigger();
-    const Options o = p.CheckedOptions();
+    const Options o = p.checkedOptions();
     EXPECT_TRUE(o.Caption && o.RepairToSingleSize && o.ShowTracker);
     EXPECT_FALSE(o.Mute || o.TopMost || o.ShowExtension);
     EXPECT_EQ(players.size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(Panel, ExtensionToggleRenamesRowsFromTheFileSystem) {
     p.ShowData();
     control<QAction>(p, "mnExtension")->trigger(); // an empty list stays empty
     EXPECT_EQ(p.ListCount(), 0);
-    EXPECT_TRUE(p.CheckedOptions().ShowExtension);
+    EXPECT_TRUE(p.checkedOptions().ShowExtension);
 }
 
 TEST_F(Panel, InvalidUtf8PathsShowReadablyAndKeepTheirBytes) {
@@ -371,7 +371,7 @@ TEST_F(Panel, CommitDataSavesListAndSettingsAndGoesOn) {
     state->sListFolder = dir.file("lists");
     frmControl& p = loadWith(files);
     control<QAction>(p, "mnMute")->trigger();
-    p.CommitData();
+    p.commitData();
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), files[0] + "\r\n");
     EXPECT_EQ(ReadIniValue(*state, "Mute"), "True");

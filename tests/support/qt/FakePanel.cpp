@@ -24,7 +24,7 @@ void FakePanel::SetPanelVisible(bool value) {
     visibilityWrites.push_back(value);
 }
 
-void FakePanel::PressPlay() {
+void FakePanel::pressPlay() {
     ++pressPlayCount;
     if (onPressPlay)
         onPressPlay();

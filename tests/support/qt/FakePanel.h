@@ -12,7 +12,7 @@ namespace zuvo::test {
 
 // The control panel as the transport and the video window see it: a list of
 // row texts with a selection, the timer interval, the panel's visibility and
-// the option check marks, all set and read by the test. PressPlay runs what
+// the option check marks, all set and read by the test. pressPlay runs what
 // the test put in onPressPlay (usually Transport::Play). The panel's window
 // is a real, never shown, widget.
 class FakePanel : public PanelPort {
@@ -27,9 +27,9 @@ public:
     void SetTimerInterval(int milliseconds) override;
     bool PanelVisible() const override { return visible; }
     void SetPanelVisible(bool value) override;
-    Options CheckedOptions() const override { return options; }
-    void PressPlay() override;
-    QWidget* PanelWidget() override { return m_widget.get(); }
+    Options checkedOptions() const override { return options; }
+    void pressPlay() override;
+    QWidget* panelWidget() override { return m_widget.get(); }
 
     QStringList rows;
     int16_t index = -1;
