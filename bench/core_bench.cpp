@@ -94,7 +94,7 @@ void BM_LoadList(benchmark::State& st) {
     for (auto _ : st) {
         std::string name = "big.zvl";
         zuvo::LoadList(state, name);
-        if (state.Files().Count() != kEntries)
+        if (state.files().Count() != kEntries)
             st.SkipWithError("list not loaded");
     }
 }
@@ -139,7 +139,7 @@ void BM_SaveList(benchmark::State& st) {
     zuvo::AppState state(c.appPaths());
     state.sListFolder = c.root + "/app/Lists";
     for (const std::string& p : c.paths)
-        state.Files().Add(p, -1);
+        state.files().Add(p, -1);
     for (auto _ : st) {
         std::string name = "saved.zvl";
         zuvo::SaveList(state, name);
@@ -153,11 +153,11 @@ void BM_MainWithLastList(benchmark::State& st) {
     for (auto _ : st) {
         zuvo::AppState state(c.appPaths());
         size_t count = 0;
-        zuvo::Main(state, {}, [&] { count = static_cast<size_t>(state.Files().Count()); });
+        zuvo::Main(state, {}, [&] { count = static_cast<size_t>(state.files().Count()); });
         if (count != kEntries)
             st.SkipWithError("last list not restored");
         st.PauseTiming();
-        state.ReleaseFiles();
+        state.releaseFiles();
         st.ResumeTiming();
     }
 }

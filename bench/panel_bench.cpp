@@ -58,9 +58,9 @@ struct Panel {
         settle();
     }
     void fill() {
-        state->Files().Clear();
+        state->files().Clear();
         for (int i = 0; i < kRows; ++i)
-            state->Files().Add("/media/music/album " + std::to_string(i / 12) + "/track " +
+            state->files().Add("/media/music/album " + std::to_string(i / 12) + "/track " +
                                    std::to_string(i) + ".mp3",
                                -1);
     }

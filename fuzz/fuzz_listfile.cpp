@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name = "in.zvl";
     zuvo::LoadList(state, name);
     std::vector<std::string> got;
-    for (const zuvo::clsFile& f : state.Files())
+    for (const zuvo::clsFile& f : state.files())
         got.push_back(f.sFile);
     if (got != expected)
         std::abort();
@@ -113,17 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Written and read again, the list is the same.
     std::string outName = "out.zvl";
     zuvo::SaveList(state, outName);
-    state.Files().Clear();
+    state.files().Clear();
     zuvo::LoadList(state, outName);
     std::vector<std::string> again;
-    for (const zuvo::clsFile& f : state.Files())
+    for (const zuvo::clsFile& f : state.files())
         again.push_back(f.sFile);
     if (again != expected)
         std::abort();
 
     // The writer, given the list file's bytes cut at '|' as entries, writes
     // one line for each entry a line can carry, and nothing else.
-    state.Files().Clear();
+    state.files().Clear();
     size_t storable = 0;
     for (size_t start = 0; start <= bytes.size();) {
         size_t bar = bytes.find('|', start);
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string entry = bytes.substr(start, bar - start);
         if (!entry.empty() && entry.find_first_of(std::string("\r\n\0", 3)) == std::string::npos)
             ++storable;
-        state.Files().Add(entry, -1);
+        state.files().Add(entry, -1);
         start = bar + 1;
     }
     const std::string out = zuvo::formatList(state);

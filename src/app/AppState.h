@@ -16,16 +16,16 @@ public:
     explicit AppState(AppPaths paths) : m_paths(std::move(paths)) {}
 
     // The one playlist: created on first use, released by QuitApp.
-    colFiles& Files() {
+    colFiles& files() {
         if (!m_files)
             m_files = std::make_unique<colFiles>();
         return *m_files;
     }
-    bool HasFiles() const { return m_files != nullptr; }
-    const colFiles* FilesIfAny() const { return m_files.get(); }
-    void ReleaseFiles() { m_files.reset(); }
+    bool hasFiles() const { return m_files != nullptr; }
+    const colFiles* filesIfAny() const { return m_files.get(); }
+    void releaseFiles() { m_files.reset(); }
 
-    const AppPaths& Paths() const { return m_paths; }
+    const AppPaths& paths() const { return m_paths; }
 
     std::string sListFolder;   // folder of list files, no trailing "/"
     std::string sLastList;     // name of the current list file, no folder

@@ -43,7 +43,7 @@ void addExisting(colFiles& files, std::vector<std::string>& lines) {
 
 std::string formatList(const AppState& state) {
     std::string out;
-    const colFiles* filesIfAny = state.FilesIfAny();
+    const colFiles* filesIfAny = state.filesIfAny();
     if (!filesIfAny)
         return out;
     const colFiles& files = *filesIfAny;
@@ -74,7 +74,7 @@ bool trySaveList(AppState& state, std::string& name, int* error) {
         name = kDefaultList;
     state.sLastList = name;
     if (state.sListFolder.empty())
-        state.sListFolder = state.Paths().appFolder + "/List";
+        state.sListFolder = state.paths().appFolder + "/List";
     errno = 0;
     if (!fs::folderexists(state.sListFolder) && !fs::MakeFolders(state.sListFolder))
         return fail(errno);
@@ -166,7 +166,7 @@ void LoadList(AppState& state, std::string& name) {
     if (!fs::isRegularFile(path))
         return;
     state.sLastList = name;
-    colFiles& files = state.Files();
+    colFiles& files = state.files();
     files.Clear();
 
     std::vector<std::string> lines;

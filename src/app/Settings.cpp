@@ -41,7 +41,7 @@ std::string GetIniString(const std::string& section, const std::string& key,
 }
 
 std::string ReadIniValue(const AppState& state, const std::string& key) {
-    return GetIniString(kSection, key, state.Paths().iniPath);
+    return GetIniString(kSection, key, state.paths().iniPath);
 }
 
 bool iniFlag(const std::string& textIn) {
@@ -68,7 +68,7 @@ const char* iniFlagText(bool value) {
 
 Options readOptions(const AppState& state) {
     IniFile ini;
-    ini.load(state.Paths().iniPath);
+    ini.load(state.paths().iniPath);
     auto flag = [&ini](const char* key) {
         std::string v = ini.get(kSection, key, "0");
         if (v.size() > kValueLimit)
@@ -83,9 +83,9 @@ Options readOptions(const AppState& state) {
 
 void SaveSettings(AppState& state, const Options& options) {
     if (state.sListFolder.empty())
-        state.sListFolder = state.Paths().appFolder;
+        state.sListFolder = state.paths().appFolder;
 
-    const std::string& path = state.Paths().iniPath;
+    const std::string& path = state.paths().iniPath;
     IniFile ini;
     ini.load(path);
     // Each write stands alone: one that cannot be made leaves its old line.

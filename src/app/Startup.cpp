@@ -21,7 +21,7 @@ void Main(AppState& state, const std::vector<std::string>& args,
           const std::function<void()>& showPanel) {
     state.sListFolder = ReadIniValue(state, "ListFolder");
     if (state.sListFolder == "0")
-        state.sListFolder = state.Paths().appFolder + "/Lists";
+        state.sListFolder = state.paths().appFolder + "/Lists";
 
     if (args.empty()) {
         state.sLastList = ReadIniValue(state, "LastList");
@@ -37,7 +37,7 @@ void Main(AppState& state, const std::vector<std::string>& args,
         std::string name = fs::nameOf(path);
         LoadList(state, name);
     } else {
-        state.Files().TakeCmdLine(args);
+        state.files().TakeCmdLine(args);
     }
 
     if (showPanel)
@@ -51,7 +51,7 @@ void mainWithOptions(AppState& state, const CommandLine& line,
         return;
     }
     Main(state, std::vector<std::string>{}, nullptr);
-    state.Files().TakeCmdLine(line.entries);
+    state.files().TakeCmdLine(line.entries);
     if (showPanel)
         showPanel();
 }
@@ -66,7 +66,7 @@ void QuitApp(AppState& state, const QuitHooks& hooks) {
         hooks.restoreWndProc();
     SaveList(state, state.sLastList);
     SaveSettings(state, hooks.options ? hooks.options() : Options{});
-    state.ReleaseFiles();
+    state.releaseFiles();
     if (hooks.endProcess)
         hooks.endProcess();
 }

@@ -75,7 +75,7 @@ frmFile::frmFile(AppState& state, MessageBox& box, FolderBrowser& browser, QWidg
 }
 
 QString frmFile::proposedName(const AppState& state) {
-    const colFiles* files = state.FilesIfAny();
+    const colFiles* files = state.filesIfAny();
     if (!files || files->Count() < 1)
         return QString();
     if (!state.sLastList.empty())

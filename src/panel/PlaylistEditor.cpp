@@ -77,7 +77,7 @@ void PlaylistEditor::deleteRow() {
     if (selectedRow() < 0)
         select(0);
     const int s = selectedRow();
-    if (s < 0 || !m_state.Files().Remove(static_cast<int16_t>(s)))
+    if (s < 0 || !m_state.files().Remove(static_cast<int16_t>(s)))
         return;
     m_rows.remove(s);
     const int remaining = m_rows.count();
@@ -108,7 +108,7 @@ void PlaylistEditor::moveBy(int delta) {
     const int j = i + delta;
     if (i < 0 || i >= m_rows.count() || j < 0 || j >= m_rows.count())
         return;
-    if (!m_state.Files().SwapItem(static_cast<int16_t>(i), static_cast<int16_t>(j)))
+    if (!m_state.files().SwapItem(static_cast<int16_t>(i), static_cast<int16_t>(j)))
         return;
     m_rows.swap(i, j);
     select(static_cast<int16_t>(j));
@@ -118,7 +118,7 @@ void PlaylistEditor::moveToEnd(End end) {
     const int i = selectedRow();
     if (m_rows.count() == 0 || i < 0)
         return;
-    colFiles& files = m_state.Files();
+    colFiles& files = m_state.files();
     const clsFile* entry = files.Item(static_cast<int16_t>(i));
     if (!entry)
         return;
@@ -142,7 +142,7 @@ void PlaylistEditor::shuffle() {
     if (n == 0)
         return;
     const int selected = selectedRow();
-    colFiles& files = m_state.Files();
+    colFiles& files = m_state.files();
     for (int i = 0; i < n; ++i) {
         // r uniform in [0, 1) in single precision; j never reaches n - 1.
         const float r = static_cast<float>(random() >> 8) * (1.0f / 16777216.0f);
@@ -155,7 +155,7 @@ void PlaylistEditor::shuffle() {
 }
 
 void PlaylistEditor::clearAll() {
-    m_state.Files().Clear();
+    m_state.files().Clear();
     m_rows.clear();
 }
 
@@ -207,7 +207,7 @@ bool PlaylistEditor::keyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void PlaylistEditor::drop(const QList<QUrl>& urls, bool showExtension) {
     QVector<QString> added;
-    colFiles& files = m_state.Files();
+    colFiles& files = m_state.files();
     for (const QUrl& url : urls) {
         std::string path;
         if (!localPath(url, path))

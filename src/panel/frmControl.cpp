@@ -310,8 +310,8 @@ void frmControl::Load() {
     for (size_t i = 0; i < kOptionTable.size(); ++i)
         m_optionItems[i]->setChecked(o.*kOptionTable[i].field);
     // 4. Register the list files again unless they open with this program.
-    checkAssociation(m_services.classes, m_services.messages, this, m_state.Paths().exePath,
-                     fs::folderOf(m_state.Paths().iniPath) + "/.zuvo-association-failed");
+    checkAssociation(m_services.classes, m_services.messages, this, m_state.paths().exePath,
+                     fs::folderOf(m_state.paths().iniPath) + "/.zuvo-association-failed");
     // 5. The outer size: Height, then Width.
     resize(width(), Twips::length(PanelLayout::OuterHeight));
     resize(Twips::length(PanelLayout::OuterWidth), height());
@@ -332,7 +332,7 @@ void frmControl::ShowData() {
 
 void frmControl::rebuildRows(std::string (*displayName)(const std::string&, bool)) {
     QVector<QString> rows;
-    if (const colFiles* files = m_state.FilesIfAny()) {
+    if (const colFiles* files = m_state.filesIfAny()) {
         const bool showExtension = m_mnExtension->isChecked();
         rows.reserve(files->Count());
         for (const clsFile& entry : *files)
@@ -458,7 +458,7 @@ void frmControl::bringToFront() {
 }
 
 void frmControl::appendFiles(const std::vector<std::string>& paths, bool play) {
-    colFiles& files = m_state.Files();
+    colFiles& files = m_state.files();
     const int32_t first = files.Count();
     files.TakeCmdLine(paths);
     const bool showExtension = m_mnExtension->isChecked();
@@ -518,11 +518,11 @@ void frmControl::mnAbout_Click() {
 }
 
 void frmControl::mnHelp_Click() {
-    openHelp(m_services.opener, m_state.Paths().exeFolder);
+    openHelp(m_services.opener, m_state.paths().exeFolder);
 }
 
 void frmControl::mnRegist_Click() {
-    runRegistration(m_services.classes, m_services.messages, this, m_state.Paths().exePath);
+    runRegistration(m_services.classes, m_services.messages, this, m_state.paths().exePath);
 }
 
 // ---------------------------------------------------------------------------

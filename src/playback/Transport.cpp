@@ -28,7 +28,7 @@ int32_t Transport::count() const {
 const std::string* Transport::pathAt(int32_t index) const {
     if (index < 0 || index > colFiles::MaxPosition)
         return nullptr;
-    const clsFile* file = m_state.Files().Item(static_cast<int16_t>(index));
+    const clsFile* file = m_state.files().Item(static_cast<int16_t>(index));
     return file ? &file->sFile : nullptr;
 }
 

@@ -247,7 +247,7 @@ QString Mpris::PlaybackStatus() const {
 
 QVariantMap Mpris::Metadata() const {
     const int row = m_panel.ListIndex();
-    const colFiles* files = m_state.FilesIfAny();
+    const colFiles* files = m_state.filesIfAny();
     const clsFile* entry = row >= 0 && files ? files->Item(static_cast<int16_t>(row)) : nullptr;
     if (!entry)
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack))}};

@@ -20,9 +20,9 @@ class ListFiles : public zuvo::test::AppFixture {
 protected:
     ListFiles() { state->sListFolder = dir.file("lists"); }
     void setEntries(const std::vector<std::string>& items) {
-        state->Files().Clear();
+        state->files().Clear();
         for (const auto& s : items)
-            state->Files().Add(s, -1);
+            state->files().Add(s, -1);
     }
 };
 

@@ -40,7 +40,7 @@ protected:
         };
         hooks.endProcess = [this] {
             calls.push_back("endProcess");
-            playlistReleasedBeforeEnd = !state->HasFiles();
+            playlistReleasedBeforeEnd = !state->hasFiles();
             ended = true;
         };
         QuitApp(*state, hooks);

@@ -28,7 +28,7 @@ class FrmFileTest : public AppFixture {
 protected:
     FrmFileTest() {
         state->sListFolder = dir.file("lists");
-        state->Files().Add("/music/song.mp3");
+        state->files().Add("/music/song.mp3");
     }
 
     std::unique_ptr<frmFile> open() {
@@ -67,9 +67,9 @@ TEST_F(FrmFileTest, ProposesTheCurrentListOrANameFromTheFirstEntry) {
         {{"/music/"}, "", "zvl"},
     };
     for (const Case& c : cases) {
-        state->Files().Clear();
+        state->files().Clear();
         for (const std::string& e : c.entries)
-            state->Files().Add(e);
+            state->files().Add(e);
         state->sLastList = c.lastList;
         auto dialog = open();
         EXPECT_EQ(dialog->txtFile()->text(), c.proposed) << c.entries.size() << " " << c.lastList;
@@ -161,7 +161,7 @@ TEST_F(FrmFileTest, AcceptedNamesAreSavedWithoutSurroundingSpaces) {
 }
 
 TEST_F(FrmFileTest, AnEmptyPlaylistProposesNothingAndSavesAnEmptyFile) {
-    state->Files().Clear();
+    state->files().Clear();
     state->sLastList = "old.zvl";
     auto dialog = open();
     EXPECT_EQ(dialog->txtFile()->text(), "");
@@ -304,7 +304,7 @@ TEST_F(FrmFileTest, AFailedSaveSaysWhyAndKeepsTheDialogAndTheListFolder) {
 TEST_F(FrmFileTest, AWriteStoppedHalfWayKeepsTheOldListAndTheDialog) {
     writeBytes(state->sListFolder + "/big.zvl", "old\r\n");
     for (int i = 0; i < 100; ++i)
-        state->Files().Add("/music/track" + std::to_string(i) + ".mp3");
+        state->files().Add("/music/track" + std::to_string(i) + ".mp3");
     auto dialog = open();
     {
         FileSizeLimit limit(64);

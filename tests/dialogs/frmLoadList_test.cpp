@@ -117,7 +117,7 @@ TEST_F(FrmLoadListTest, DoubleClickLoadsTheRowRebuildsThePanelAndCloses) {
     const std::vector<std::string> files = media({"one.mp3", "two.mp3"});
     list("a.zvl", "/none\r\n");
     list("b.zvl", files[0] + "\r\n" + files[1] + "\r\n");
-    state->Files().Add("/old.mp3");
+    state->files().Add("/old.mp3");
 
     frmLoadList* d = open();
     QListWidget* l = d->lstFile();
@@ -144,7 +144,7 @@ TEST_F(FrmLoadListTest, DoubleClickWithNoRowSelectedLoadsTheDefaultList) {
 
 TEST_F(FrmLoadListTest, DoubleClickOnAVanishedFileLoadsNothingButStillRebuildsAndCloses) {
     list("gone.zvl");
-    state->Files().Add("/kept.mp3");
+    state->files().Add("/kept.mp3");
     state->sLastList = "current.zvl";
     frmLoadList* d = open();
     sfs::remove(state->sListFolder + "/gone.zvl");

@@ -25,10 +25,10 @@ protected:
     // "e3 e1 ..." from the rows; every row is checked against its entry.
     std::string order() const {
         std::string out;
-        EXPECT_EQ(panel->ListCount(), state->Files().Count());
+        EXPECT_EQ(panel->ListCount(), state->files().Count());
         for (int i = 0; i < panel->ListCount(); ++i) {
             const QString row = panel->ListText(i);
-            const clsFile* entry = state->Files().Item(static_cast<int16_t>(i));
+            const clsFile* entry = state->files().Item(static_cast<int16_t>(i));
             if (!entry) {
                 ADD_FAILURE() << "row " << i << " has no entry";
                 break;
@@ -82,7 +82,7 @@ TEST_F(Editing, ButtonsFollowTheSelectionRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        state->Files().Clear();
+        state->files().Clear();
         panel.reset();
         frmControl& p = withEntries(c.rows);
         p.SetListIndex(static_cast<int16_t>(c.selected));
@@ -120,7 +120,7 @@ TEST_F(Editing, KeysMoveTheEntryAndKeepItSelected) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        state->Files().Clear();
+        state->files().Clear();
         panel.reset();
         frmControl& p = withEntries(c.rows);
         p.SetListIndex(static_cast<int16_t>(c.selected));
@@ -162,7 +162,7 @@ TEST_F(Editing, MenuMovesKeepTheRowNumber) {
     EXPECT_EQ(order(), "e0 e1 e3 e4");
     EXPECT_EQ(p.ListIndex(), 2);
 
-    state->Files().Clear();
+    state->files().Clear();
     panel.reset();
     frmControl& one = withEntries(1);
     one.SetListIndex(0);
@@ -180,7 +180,7 @@ TEST_F(Editing, ShuffleSwapsAsDrawnAndNeverPicksTheLastRowAsPartner) {
         control<QAction>(p, "mnShuffleList")->trigger();
         EXPECT_NE(order(), before) << seed; // two entries always change places
     }
-    state->Files().Clear();
+    state->files().Clear();
     panel.reset();
     frmControl& big = withEntries(6);
     big.SetListIndex(3);
@@ -203,7 +203,7 @@ TEST_F(Editing, ShuffleSwapsAsDrawnAndNeverPicksTheLastRowAsPartner) {
     EXPECT_EQ(order(), joined);
     EXPECT_EQ(big.ListIndex(), 3);
 
-    state->Files().Clear();
+    state->files().Clear();
     panel.reset();
     frmControl& single = withEntries(1);
     control<QAction>(single, "mnShuffleList")->trigger();
@@ -223,7 +223,7 @@ TEST_F(Editing, ClearAllEmptiesListAndPlaylistWhilePlaybackGoesOn) {
     const size_t callsBefore = playing.calls().size();
     control<QAction>(p, "mnDefAll")->trigger();
     EXPECT_EQ(p.ListCount(), 0);
-    EXPECT_EQ(state->Files().Count(), 0);
+    EXPECT_EQ(state->files().Count(), 0);
     EXPECT_EQ(p.ListIndex(), -1);
     EXPECT_EQ(playing.PlayState(), MediaPlayer::Playing);
     EXPECT_EQ(playing.stopCount(), 0);
@@ -308,10 +308,10 @@ TEST_F(Editing, DropsAppendLocalFilesUpToTheRowLimit) {
           QUrl::fromLocalFile(QString::fromStdString(dir.file("media"))),
           QUrl::fromLocalFile(QString::fromStdString(dir.file("missing.mp3"))),
           QUrl::fromLocalFile(QString::fromStdString(files[1]))});
-    EXPECT_EQ(state->Files().Count(), 6);
+    EXPECT_EQ(state->files().Count(), 6);
     EXPECT_EQ(rowTexts(), (std::vector<QString>{"e0", "e1", "Drop.One", "", "", "two"}));
-    EXPECT_EQ(state->Files().Item(3)->sFile, dir.file("media")); // a folder: an empty row
-    EXPECT_EQ(state->Files().Item(4)->sFile, dir.file("missing.mp3"));
+    EXPECT_EQ(state->files().Item(3)->sFile, dir.file("media")); // a folder: an empty row
+    EXPECT_EQ(state->files().Item(4)->sFile, dir.file("missing.mp3"));
     EXPECT_EQ(p.ListIndex(), 1);
     EXPECT_TRUE(player().opens().empty());
 
@@ -319,7 +319,7 @@ TEST_F(Editing, DropsAppendLocalFilesUpToTheRowLimit) {
     auto* text = new QMimeData;
     text->setText("/m/not-a-drop.mp3");
     dropData(text);
-    EXPECT_EQ(state->Files().Count(), 6);
+    EXPECT_EQ(state->files().Count(), 6);
 }
 
 // A dropped playlist file gives its entries, each counted against the limit.
@@ -331,9 +331,9 @@ TEST_F(Editing, ADroppedPlaylistFileGivesItsEntriesOneByOne) {
     withEntries(995);
     drop({QUrl::fromLocalFile(QString::fromStdString(dir.file("lists/l.m3u"))),
           QUrl::fromLocalFile("/m/after.mp3")});
-    ASSERT_EQ(state->Files().Count(), 1001);
-    EXPECT_EQ(state->Files().Item(995)->sFile, dir.file("lists/f0.mp3"));
-    EXPECT_EQ(state->Files().Item(1000)->sFile, dir.file("lists/f5.mp3"));
+    ASSERT_EQ(state->files().Count(), 1001);
+    EXPECT_EQ(state->files().Item(995)->sFile, dir.file("lists/f0.mp3"));
+    EXPECT_EQ(state->files().Item(1000)->sFile, dir.file("lists/f5.mp3"));
     EXPECT_EQ(panel->ListCount(), 1001);
 }
 
@@ -343,8 +343,8 @@ TEST_F(Editing, DropKeepsTheExactBytesOfAPath) {
     frmControl& p = load();
     QByteArray encoded = "file://" + QByteArray::fromStdString(odd).toPercentEncoding("/");
     drop({QUrl::fromEncoded(encoded)});
-    ASSERT_EQ(state->Files().Count(), 1);
-    EXPECT_EQ(state->Files().Item(0)->sFile, odd);
+    ASSERT_EQ(state->files().Count(), 1);
+    EXPECT_EQ(state->files().Item(0)->sFile, odd);
     EXPECT_TRUE(p.ListText(0).startsWith("n"));
     EXPECT_EQ(p.ListText(0).size(), 3);
 }
@@ -355,17 +355,17 @@ TEST_F(Editing, DropsStopOnceTheListHoldsMoreThanAThousandRows) {
     } cases[] = {{995, 10, 1001}, {1001, 3, 1001}, {1000, 2, 1001}, {0, 5000, 1001}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
-        state->Files().Clear();
+        state->files().Clear();
         panel.reset();
         withEntries(c.before);
         QList<QUrl> urls;
         for (int i = 0; i < c.dropped; ++i)
             urls.push_back(QUrl::fromLocalFile(QString("/d/f%1.mp3").arg(i)));
         drop(urls);
-        EXPECT_EQ(state->Files().Count(), c.after);
+        EXPECT_EQ(state->files().Count(), c.after);
         EXPECT_EQ(panel->ListCount(), c.after);
         if (c.after > c.before) {
-            EXPECT_EQ(state->Files().Item(static_cast<int16_t>(c.after - 1))->sFile,
+            EXPECT_EQ(state->files().Item(static_cast<int16_t>(c.after - 1))->sFile,
                       "/d/f" + std::to_string(c.after - c.before - 1) + ".mp3");
         }
     }
@@ -374,7 +374,7 @@ TEST_F(Editing, DropsStopOnceTheListHoldsMoreThanAThousandRows) {
 TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
     const int n = 33000;
     for (int i = 0; i < n; ++i)
-        state->Files().Add("/m/e" + std::to_string(i) + ".mp3", -1);
+        state->files().Add("/m/e" + std::to_string(i) + ".mp3", -1);
     frmControl& p = load();
     ASSERT_EQ(p.ListCount(), n);
     EXPECT_EQ(p.ListText(32999), "e32999");
@@ -392,7 +392,7 @@ TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
 
     control<PanelButton>(p, "cmdUp")->click();
     EXPECT_EQ(p.ListText(32765), "e32766");
-    EXPECT_EQ(state->Files().Item(32765)->sFile, "/m/e32766.mp3");
+    EXPECT_EQ(state->files().Item(32765)->sFile, "/m/e32766.mp3");
 
     p.SetListIndex(100);
     key(Qt::Key_End, Qt::ControlModifier); // to the bottom, past the range
@@ -408,7 +408,7 @@ TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
         ASSERT_EQ(p.ListText(i), beyond[i - 32767]) << i;
     EXPECT_NE(p.ListText(0), "e0");
     int i = 0;
-    for (const clsFile& entry : state->Files())
+    for (const clsFile& entry : state->files())
         ASSERT_EQ(entry.sFile, "/m/" + p.ListText(i++).toStdString() + ".mp3") << i;
 
     // A click on such a row selects nothing, and a double click plays nothing.
@@ -427,7 +427,7 @@ TEST_F(Editing, LongListsBeyondSixteenBitPositionsAreNeverMisaddressed) {
     control<PanelButton>(p, "cmdDel")->click();
     EXPECT_EQ(p.ListCount(), n - 1);
     i = 0;
-    for (const clsFile& entry : state->Files())
+    for (const clsFile& entry : state->files())
         ASSERT_EQ(entry.sFile, "/m/" + p.ListText(i++).toStdString() + ".mp3") << i;
 }
 
@@ -506,9 +506,9 @@ TEST_F(Editing, RandomCommandSequencesKeepRowsAndEntriesInStep) {
         }
         }
         (void)before;
-        ASSERT_EQ(p.ListCount(), state->Files().Count()) << "step " << step;
+        ASSERT_EQ(p.ListCount(), state->files().Count()) << "step " << step;
         for (int i = 0; i < p.ListCount(); ++i) {
-            const std::string& path = state->Files().Item(static_cast<int16_t>(i))->sFile;
+            const std::string& path = state->files().Item(static_cast<int16_t>(i))->sFile;
             ASSERT_EQ("/" + p.ListText(i).toStdString() + ".mp3", path.substr(path.rfind('/')))
                 << "step " << step << " row " << i;
         }

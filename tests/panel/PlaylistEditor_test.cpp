@@ -15,10 +15,10 @@ namespace {
 class Editor : public AppFixture {
 protected:
     void fill(int n) {
-        state->Files().Clear();
+        state->files().Clear();
         QVector<QString> texts;
         for (int i = 0; i < n; ++i) {
-            state->Files().Add("/m/e" + std::to_string(i) + ".mp3", -1);
+            state->files().Add("/m/e" + std::to_string(i) + ".mp3", -1);
             texts.push_back(QStringLiteral("e%1").arg(i));
         }
         rows.setRows(texts);
@@ -26,9 +26,9 @@ protected:
     // "e3 e1 ..." from the rows; every row is checked against its entry.
     std::string order() const {
         std::string out;
-        EXPECT_EQ(rows.count(), state->Files().Count());
+        EXPECT_EQ(rows.count(), state->files().Count());
         for (int i = 0; i < rows.count(); ++i) {
-            const clsFile* entry = state->Files().Item(static_cast<int16_t>(i));
+            const clsFile* entry = state->files().Item(static_cast<int16_t>(i));
             const std::string row = rows.text(i).toStdString();
             EXPECT_TRUE(entry && entry->sFile == "/m/" + row + ".mp3") << i;
             out += (i ? " " : "") + row;

@@ -192,7 +192,7 @@ TEST_F(Panel, EachSettingsKeyChecksItsOwnMenuItem) {
 TEST_F(Panel, LoadHandlerRunsItsStepsInOrder) {
     writeIni("[Zuvo]\nShowExtension=True\nRepairToSingleSize=True\nShowTracker=True\n"
              "Mute=True\nTopMost=True\nCaption=True\n");
-    state->Files().Add("/m/a.mp3", -1);
+    state->files().Add("/m/a.mp3", -1);
     make();
     // What the panel looks like when the video window is first made (step 8).
     Options optionsAtPlayer;
@@ -315,9 +315,9 @@ TEST_F(Panel, ExtensionToggleRenamesRowsFromTheFileSystem) {
     EXPECT_EQ(p.ListIndex(), -1);
     control<QAction>(p, "mnExtension")->trigger();
     EXPECT_EQ(rowTexts(), (std::vector<QString>{"One.Take", "", "", ""}));
-    EXPECT_EQ(state->Files().Count(), 4);
+    EXPECT_EQ(state->files().Count(), 4);
 
-    state->Files().Clear();
+    state->files().Clear();
     p.ShowData();
     control<QAction>(p, "mnExtension")->trigger(); // an empty list stays empty
     EXPECT_EQ(p.ListCount(), 0);
@@ -331,7 +331,7 @@ TEST_F(Panel, InvalidUtf8PathsShowReadablyAndKeepTheirBytes) {
     const QString row = p.ListText(0);
     EXPECT_TRUE(row.startsWith("caf"));
     EXPECT_TRUE(row.contains(QChar(0xFFFD)));
-    EXPECT_EQ(state->Files().Item(0)->sFile, odd);
+    EXPECT_EQ(state->files().Item(0)->sFile, odd);
     control<QAction>(p, "mnExtension")->trigger();
     EXPECT_TRUE(p.ListText(0).endsWith(".mp3"));
 }
@@ -350,7 +350,7 @@ TEST_F(Panel, CloseLabelSavesListAndSettingsThenEndsTheProcess) {
     EXPECT_EQ(ReadIniValue(*state, "ShowExtension"), "True");
     EXPECT_EQ(ReadIniValue(*state, "Caption"), "False");
     EXPECT_EQ(ReadIniValue(*state, "LastList"), "default.zvl");
-    EXPECT_FALSE(state->HasFiles()); // released
+    EXPECT_FALSE(state->hasFiles()); // released
 }
 
 TEST_F(Panel, ClosingTheWindowFromOutsideQuitsTheSameOrderlyWay) {
@@ -376,7 +376,7 @@ TEST_F(Panel, CommitDataSavesListAndSettingsAndGoesOn) {
     EXPECT_EQ(readBytes(dir.file("lists/default.zvl")), files[0] + "\r\n");
     EXPECT_EQ(ReadIniValue(*state, "Mute"), "True");
     EXPECT_EQ(p.ListCount(), 1);
-    EXPECT_TRUE(state->HasFiles());
+    EXPECT_TRUE(state->hasFiles());
 }
 
 TEST_F(Panel, LabelsPopUpTheirMenusAndMinimise) {

@@ -61,10 +61,10 @@ public:
     std::string c() const { return paths[2]; }
     std::string d() const { return paths[3]; }
     void fill(const std::vector<std::string>& list) {
-        state.Files().Clear();
+        state.files().Clear();
         panel.rows.clear();
         for (const std::string& p : list) {
-            state.Files().Add(p);
+            state.files().Add(p);
             panel.rows << QString::fromStdString(p);
         }
     }

@@ -50,7 +50,7 @@ protected:
 
     void fill(const std::vector<std::string>& paths) {
         for (const std::string& p : paths) {
-            state.Files().Add(p);
+            state.files().Add(p);
             panel.rows << QString::fromStdString(p);
         }
     }
@@ -95,7 +95,7 @@ TEST_F(TransportOnMpv, UnplayableEntriesAreSkippedAndARowOfThemStops) {
     ASSERT_TRUE(waitUntil([&] { return starts() >= 1; }));
     EXPECT_EQ(panel.index, 2);
 
-    state.Files().Clear();
+    state.files().Clear();
     panel.rows.clear();
     holder.Unload();
     fill({m.broken, m.missing, m.folder});

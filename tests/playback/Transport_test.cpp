@@ -156,7 +156,7 @@ TEST_F(Transport_test, PlayResumesAHeldMediumAndNextStopsItWithoutAnAdvance) {
 TEST_F(Transport_test, EndOfMediumWithAnEmptyListClosesTheWindow) {
     fill(2);
     transport.Play();
-    state.Files().Clear();
+    state.files().Clear();
     panel.rows.clear();
     panel.index = -1;
     panel.visible = false;
@@ -358,7 +358,7 @@ TEST_F(Transport_test, TheEntryAfterTheSelectionIsQueuedWhileAMediumPlays) {
     panel.index = 0;
     transport.requeue();
     EXPECT_EQ(player().calls().back(), "QueueNext:" + path(1));
-    state.Files().Clear();
+    state.files().Clear();
     panel.rows.clear();
     panel.index = -1;
     transport.requeue();

@@ -85,7 +85,7 @@ protected:
         }
     }
     void add(const std::string& path, int16_t at) {
-        state.Files().Add(path, at);
+        state.files().Add(path, at);
         if (at < 0)
             panel.rows << QString::fromStdString(path);
         else
@@ -159,11 +159,11 @@ TEST_F(PlaybackSoak, TheListNeverStandsStill) {
         } else {
             // A list edit away from the selected row, then the re-queue the
             // panel does after every edit.
-            const int16_t n = static_cast<int16_t>(state.Files().Count());
+            const int16_t n = static_cast<int16_t>(state.files().Count());
             const int16_t sel = panel.index;
             const int16_t row = static_cast<int16_t>(pick(n));
             if (choice < 80 && n > 100 && row != sel) {
-                state.Files().Remove(row);
+                state.files().Remove(row);
                 panel.rows.removeAt(row);
                 if (row < sel)
                     panel.index = static_cast<int16_t>(sel - 1);
@@ -172,7 +172,7 @@ TEST_F(PlaybackSoak, TheListNeverStandsStill) {
                 if (row <= sel)
                     panel.index = static_cast<int16_t>(sel + 1);
             } else if (row != sel && row + 1 < n && row + 1 != sel) {
-                state.Files().SwapItem(row, static_cast<int16_t>(row + 1));
+                state.files().SwapItem(row, static_cast<int16_t>(row + 1));
                 panel.rows.swapItemsAt(row, row + 1);
             }
             transport.requeue();

@@ -33,7 +33,7 @@ protected:
 
     std::vector<std::string> entries() const {
         std::vector<std::string> out;
-        if (const colFiles* f = state->FilesIfAny())
+        if (const colFiles* f = state->filesIfAny())
             for (const clsFile& e : *f)
                 out.push_back(e.sFile);
         return out;

@@ -82,7 +82,7 @@ protected:
     // A panel loaded with the given entries in the playlist.
     frmControl& loadWith(const std::vector<std::string>& paths) {
         for (const std::string& p : paths)
-            state->Files().Add(p, -1);
+            state->files().Add(p, -1);
         return load();
     }
     FakeMediaPlayer& player() { return *players.back(); }

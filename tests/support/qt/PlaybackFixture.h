@@ -32,7 +32,7 @@ protected:
     // n entries "/m/e0.mkv" ... with rows "e0" ...
     void fill(int n) {
         for (int i = 0; i < n; ++i) {
-            state.Files().Add(path(i));
+            state.files().Add(path(i));
             panel.rows << QStringLiteral("e%1").arg(i);
         }
     }
