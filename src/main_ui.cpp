@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
         if (panel)
             panel->takeHandover(handover.resolved(), handover.enqueue);
     });
-    instance.Serve(instanceFd);
+    instance.serve(instanceFd);
     const auto showPanel = [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->showPanel();

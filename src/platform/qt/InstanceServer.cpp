@@ -46,7 +46,7 @@ InstanceServer::~InstanceServer() {
         ::close(m_fd);
 }
 
-void InstanceServer::Serve(int listeningFd) {
+void InstanceServer::serve(int listeningFd) {
     if (listeningFd < 0 || m_fd >= 0)
         return;
     m_fd = listeningFd;

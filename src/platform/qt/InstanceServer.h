@@ -24,7 +24,7 @@ public:
 
     // Serves the listening socket of InstanceLink::listen, which it owns
     // from then on.
-    void Serve(int listeningFd);
+    void serve(int listeningFd);
 
 private:
     void accept();
