@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     // The panel's association check reads the desktop's files through GIO: a
     // child reads them while the toolkit starts, so that neither the time
     // nor the memory it takes is the panel's. Forked before any other thread.
-    const zuvo::ClassStoreReadAhead::Child associationAhead = zuvo::ClassStoreReadAhead::Start(
+    const zuvo::ClassStoreReadAhead::Child associationAhead = zuvo::ClassStoreReadAhead::start(
         [] { return std::make_unique<zuvo::XdgClassStore>(); },
         [](zuvo::ClassStore& store) { zuvo::GetOpenCommand(store, "zvl", ""); });
 

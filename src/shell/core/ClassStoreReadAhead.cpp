@@ -105,7 +105,7 @@ bool parse(std::string_view in, std::map<std::string, std::optional<std::string>
 } // namespace
 
 ClassStoreReadAhead::Child
-ClassStoreReadAhead::Start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
+ClassStoreReadAhead::start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
                            const std::function<void(ClassStore&)>& reads) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) < 0)

@@ -15,7 +15,7 @@ namespace zuvo {
 // program starts: the store's library, the files it reads and the memory it
 // takes stay out of the program itself.
 //
-// Start forks; the child makes a store of its own, runs `reads` on it,
+// start forks; the child makes a store of its own, runs `reads` on it,
 // sends back each key read with its answer, and ends. The program then
 // wraps its own store in a ClassStoreReadAhead, which answers those keys
 // from the child's answers until the first write. Any other key, every read
@@ -24,14 +24,14 @@ namespace zuvo {
 // always go to the store; the child never writes.
 class ClassStoreReadAhead : public ClassStore {
 public:
-    // The child, from Start until its answers are taken.
+    // The child, from start until its answers are taken.
     struct Child {
         pid_t pid = -1;
         int fd = -1; // the read end of its answers
     };
     // Forks the child; call it while no other thread runs. A Child with
     // pid -1 when there is none (the store itself answers then).
-    static Child Start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
+    static Child start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
                        const std::function<void(ClassStore&)>& reads);
 
     // waitMs: how long the first read waits for the child's answers.

@@ -36,7 +36,7 @@ int childMain(const std::string& action) {
         // What the control panel's load handler does, with the check read
         // ahead in a child process as the program reads it.
         ClassStoreReadAhead ahead(
-            store, ClassStoreReadAhead::Start([] { return std::make_unique<XdgClassStore>(); },
+            store, ClassStoreReadAhead::start([] { return std::make_unique<XdgClassStore>(); },
                                               [](ClassStore& s) { GetOpenCommand(s, "zvl", ""); }));
         const std::string exe = env("ZUVO_XDG_EXE");
         if (!associationNeedsRegistration(ahead, exe))

@@ -39,7 +39,7 @@ TEST(ClassStoreReadAhead, TheChildsAnswersStandUntilTheFirstWrite) {
     FakeClassStore own;
     own.put("Other", "own");
     const ClassStoreReadAhead::Child child =
-        ClassStoreReadAhead::Start(registeredStore, openCommandCheck);
+        ClassStoreReadAhead::start(registeredStore, openCommandCheck);
     ASSERT_GT(child.pid, 0);
     ClassStoreReadAhead ahead(own, child);
 
@@ -60,7 +60,7 @@ TEST(ClassStoreReadAhead, AMissingKeyIsAnAnswerToo) {
     FakeClassStore own;
     own.put(".zvl", "Zuvo");
     ClassStoreReadAhead ahead(
-        own, ClassStoreReadAhead::Start([] { return std::make_unique<FakeClassStore>(); },
+        own, ClassStoreReadAhead::start([] { return std::make_unique<FakeClassStore>(); },
                                         openCommandCheck));
     EXPECT_EQ(ahead.readDefault(".zvl"), std::nullopt);
 }
@@ -87,7 +87,7 @@ TEST(ClassStoreReadAhead, AChildThatFailsOrTakesTooLongLeavesTheStoreToAnswer) {
         FakeClassStore own;
         own.put(".zvl", "Own");
         const ClassStoreReadAhead::Child child =
-            ClassStoreReadAhead::Start(registeredStore, c.reads);
+            ClassStoreReadAhead::start(registeredStore, c.reads);
         ASSERT_GT(child.pid, 0) << c.what;
         {
             ClassStoreReadAhead ahead(own, child, 300);
@@ -101,7 +101,7 @@ TEST(ClassStoreReadAhead, AChildThatFailsOrTakesTooLongLeavesTheStoreToAnswer) {
 TEST(ClassStoreReadAhead, AChildNotAskedEndsWithIt) {
     FakeClassStore own;
     const ClassStoreReadAhead::Child child =
-        ClassStoreReadAhead::Start(registeredStore, [](ClassStore&) { ::pause(); });
+        ClassStoreReadAhead::start(registeredStore, [](ClassStore&) { ::pause(); });
     ASSERT_GT(child.pid, 0);
     { ClassStoreReadAhead ahead(own, child); }
     EXPECT_TRUE(gone(child.pid));
