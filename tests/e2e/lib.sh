@@ -189,6 +189,12 @@ outer_not() { [[ $(outer "$(window "$1")") != "$2" ]]; }
 # A message box of zuvo's is open: a second visible window named "Zuvo"
 # besides the panel.
 box_up() { (($(xdotool search --onlyvisible --name '^Zuvo$' 2>/dev/null | wc -l) > 1)); }
+# The message box holds the keyboard: a window named as the panel, not the panel.
+box_has_focus() {
+    local focused
+    focused=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    [[ $focused != "$PANEL" && $(xdotool getwindowname "$focused" 2>/dev/null) == Zuvo ]]
+}
 
 # The keyboard focus is in the load-list dialog.
 dialog_has_focus() { [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) == リスト読込 ]]; }

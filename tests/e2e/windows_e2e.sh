@@ -145,6 +145,8 @@ case_load_list() {
     for round in 1 2; do
         xdotool key Delete
         wait_for 3 box_up || fail "Delete ($round) asked nothing"
+        # A key sent before the box holds the keyboard would go elsewhere.
+        wait_for 3 box_has_focus || fail "the box did not take the keyboard"
         xdotool key Escape
         wait_for 3 eval '! box_up' || fail "the box did not close"
         wait_for 2 dialog_has_focus
