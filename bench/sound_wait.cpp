@@ -133,13 +133,13 @@ int main(int argc, char** argv) {
         die("unknown action " + action);
     std::signal(SIGPIPE, SIG_IGN);
 
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, kChannels};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, kChannels};
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.fragsize = kChunkFrames * kChannels * 2;
     int err = 0;
     pa_simple* rec = pa_simple_new(nullptr, "zuvo_sound_wait", PA_STREAM_RECORD, source.c_str(),
-                                   "monitor", &spec, nullptr, &attr, &err);
+                                   "monitor", &format, nullptr, &attr, &err);
     if (!rec)
         die(std::string("cannot record ") + source + ": " + pa_strerror(err));
 
