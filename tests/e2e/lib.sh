@@ -116,22 +116,6 @@ e2e_play_first() {
     sleep 0.3
 }
 
-# Drags with the left button from X,Y by DX,DY in a few steps.
-drag() {
-    local x=$1 y=$2 dx=$3 dy=$4 i
-    # At a hand's pace: a window manager's move begins only once it has
-    # taken the pointer, and motion before that is lost on a loaded machine.
-    xdotool mousemove "$x" "$y" mousedown 1
-    sleep 0.15
-    for i in 1 2 3 4 5; do
-        xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
-        sleep 0.06
-    done
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.3
-}
-
 # near A B: the two numbers differ by at most a pixel.
 near() { (($1 - $2 <= 1 && $2 - $1 <= 1)); }
 

@@ -75,21 +75,6 @@ full_screen() {
     ((h == OUT_H && w > OUT_W / 2))
 }
 
-# Drags with the left button from X,Y by DX,DY at a hand's pace.
-drag() {
-    local x=$1 y=$2 dx=$3 dy=$4 i
-    xdotool mousemove "$x" "$y"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.15
-    for i in 1 2 3 4 5; do
-        xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
-        sleep 0.06
-    done
-    sleep 0.1
-    xdotool mouseup 1
-}
-
 ffmpeg -v error -y -f lavfi -i "color=c=cyan:size=320x240:rate=25:duration=20" \
     -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$T/media/cyan.mp4" || fail "ffmpeg could not make the clip"
 portable_copy "$ZUVO_BIN"

@@ -83,6 +83,24 @@ clip() {
         -c:a aac -shortest "$T/media/$1.mp4" || fail "ffmpeg could not make $1"
 }
 
+# Drags with the left button from X,Y by DX,DY at a hand's pace: a window
+# manager's or compositor's move begins only once it has taken the pointer,
+# and motion before that is lost on a loaded machine.
+drag() {
+    local x=$1 y=$2 dx=$3 dy=$4 i
+    xdotool mousemove "$x" "$y"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.15
+    for i in 1 2 3 4 5; do
+        xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
+        sleep 0.06
+    done
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.3
+}
+
 # A portable copy of the binary in $T/app (its settings beside it).
 portable_copy() {
     cp "$1" "$T/app/zuvo" && : >"$T/app/Zuvo.ini"
