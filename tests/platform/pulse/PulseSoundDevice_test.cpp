@@ -64,6 +64,25 @@ class PulseSoundDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.running()) << server.log(); }
     void TearDown() override { ::kill(server.pid(), SIGCONT); }
+
+    // The frozen server is seen as stalled, and nothing has come back yet.
+    static void expectStalled(PulseSoundDevice& device, const Returns& back) {
+        EXPECT_TRUE(waitUntil([&] { return device.serverStalled(); }, 2000));
+        EXPECT_FALSE(device.serverAnswers());
+        EXPECT_TRUE(back.seen.empty());
+    }
+
+    // The thaw is told as one return, within a second, and the stall is over.
+    void expectThawIsAReturn(PulseSoundDevice& device, const Returns& back) {
+        ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+        const auto thawed = Clock::now();
+        EXPECT_TRUE(waitUntil([&] { return !back.seen.empty(); }, 3000));
+        EXPECT_LT(Clock::now() - thawed, 1000ms);
+        EXPECT_EQ(back.seen, std::vector{Back::Thawed});
+        EXPECT_FALSE(device.serverStalled());
+        EXPECT_TRUE(device.serverAnswers());
+    }
+
     PulseServer server;
 };
 
@@ -283,17 +302,8 @@ TEST_F(PulseSoundDeviceTest, AStartAgainstAFrozenServerIsAStallAndItsThawAReturn
     PulseSoundDevice device;
     Returns back(device);
     EXPECT_FALSE(device.serverStalled()); // not yet: it may just be slow
-    EXPECT_TRUE(waitUntil([&] { return device.serverStalled(); }, 2000));
-    EXPECT_FALSE(device.serverAnswers());
-    EXPECT_TRUE(back.seen.empty());
-
-    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
-    const auto thawed = Clock::now();
-    EXPECT_TRUE(waitUntil([&] { return !back.seen.empty(); }, 3000));
-    EXPECT_LT(Clock::now() - thawed, 1000ms);
-    EXPECT_EQ(back.seen, std::vector{Back::Thawed});
-    EXPECT_FALSE(device.serverStalled());
-    EXPECT_TRUE(device.serverAnswers());
+    expectStalled(device, back);
+    expectThawIsAReturn(device, back);
 }
 
 // A freeze that begins while the watched connection is open and nothing is
@@ -310,17 +320,8 @@ TEST_F(PulseSoundDeviceTest, AFreezeOfAnOpenIdleConnectionIsAStallAndItsThawARet
     EXPECT_TRUE(back.seen.empty());
 
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
-    EXPECT_TRUE(waitUntil([&] { return device.serverStalled(); }, 2000));
-    EXPECT_FALSE(device.serverAnswers());
-    EXPECT_TRUE(back.seen.empty());
-
-    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
-    const auto thawed = Clock::now();
-    EXPECT_TRUE(waitUntil([&] { return !back.seen.empty(); }, 3000));
-    EXPECT_LT(Clock::now() - thawed, 1000ms);
-    EXPECT_EQ(back.seen, std::vector{Back::Thawed});
-    EXPECT_FALSE(device.serverStalled());
-    EXPECT_TRUE(device.serverAnswers());
+    expectStalled(device, back);
+    expectThawIsAReturn(device, back);
 }
 
 } // namespace
