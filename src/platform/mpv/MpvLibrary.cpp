@@ -1,9 +1,9 @@
 #include "platform/mpv/MpvLibrary.h"
 
+#include "platform/posix/RuntimeLibrary.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
-
-#include <dlfcn.h>
 
 #ifndef ZUVO_LIBMPV_SONAME
 #define ZUVO_LIBMPV_SONAME "libmpv.so.2"
@@ -17,7 +17,7 @@ namespace {
 // before any mpv handle exists.
 struct Api {
     bool tried = false;
-    void* handle = nullptr;
+    bool loaded = false;
     decltype(&::mpv_create) create = nullptr;
     decltype(&::mpv_initialize) initialize = nullptr;
     decltype(&::mpv_terminate_destroy) terminateDestroy = nullptr;
@@ -43,50 +43,41 @@ Api& api() {
     return a;
 }
 
-template <typename F> bool bind(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(::dlsym(lib, name));
-    return out != nullptr;
-}
-
 } // namespace
 
 bool loadMpvLibrary() {
     Api& a = api();
     if (a.tried)
-        return a.handle != nullptr;
+        return a.loaded;
     a.tried = true;
-    void* lib = ::dlopen(ZUVO_LIBMPV_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return false;
+    const RuntimeLibrary lib(ZUVO_LIBMPV_SONAME);
     Api b;
-    bool ok = bind(lib, "mpv_create", b.create) && bind(lib, "mpv_initialize", b.initialize) &&
-              bind(lib, "mpv_terminate_destroy", b.terminateDestroy) &&
-              bind(lib, "mpv_set_option_string", b.setOptionString) &&
-              bind(lib, "mpv_command_async", b.commandAsync) &&
-              bind(lib, "mpv_set_property_async", b.setPropertyAsync) &&
-              bind(lib, "mpv_set_property_string", b.setPropertyString) &&
-              bind(lib, "mpv_get_property", b.getProperty) &&
-              bind(lib, "mpv_get_property_string", b.getPropertyString) &&
-              bind(lib, "mpv_observe_property", b.observeProperty) &&
-              bind(lib, "mpv_free", b.free) && bind(lib, "mpv_wait_event", b.waitEvent) &&
-              bind(lib, "mpv_set_wakeup_callback", b.setWakeupCallback) &&
-              bind(lib, "mpv_render_context_create", b.renderCreate) &&
-              bind(lib, "mpv_render_context_free", b.renderFree) &&
-              bind(lib, "mpv_render_context_render", b.renderRender) &&
-              bind(lib, "mpv_render_context_update", b.renderUpdate) &&
-              bind(lib, "mpv_render_context_set_update_callback", b.renderSetUpdateCallback);
-    if (!ok) {
-        ::dlclose(lib);
+    const bool ok = lib.bind("mpv_create", b.create) && lib.bind("mpv_initialize", b.initialize) &&
+                    lib.bind("mpv_terminate_destroy", b.terminateDestroy) &&
+                    lib.bind("mpv_set_option_string", b.setOptionString) &&
+                    lib.bind("mpv_command_async", b.commandAsync) &&
+                    lib.bind("mpv_set_property_async", b.setPropertyAsync) &&
+                    lib.bind("mpv_set_property_string", b.setPropertyString) &&
+                    lib.bind("mpv_get_property", b.getProperty) &&
+                    lib.bind("mpv_get_property_string", b.getPropertyString) &&
+                    lib.bind("mpv_observe_property", b.observeProperty) &&
+                    lib.bind("mpv_free", b.free) && lib.bind("mpv_wait_event", b.waitEvent) &&
+                    lib.bind("mpv_set_wakeup_callback", b.setWakeupCallback) &&
+                    lib.bind("mpv_render_context_create", b.renderCreate) &&
+                    lib.bind("mpv_render_context_free", b.renderFree) &&
+                    lib.bind("mpv_render_context_render", b.renderRender) &&
+                    lib.bind("mpv_render_context_update", b.renderUpdate) &&
+                    lib.bind("mpv_render_context_set_update_callback", b.renderSetUpdateCallback);
+    if (!ok)
         return false;
-    }
     b.tried = true;
-    b.handle = lib;
+    b.loaded = true;
     a = b;
     return true;
 }
 
 bool mpvLibraryLoaded() {
-    return api().handle != nullptr;
+    return api().loaded;
 }
 
 } // namespace zuvo
