@@ -13,11 +13,13 @@ set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZUVO_MAKER_URL}")
-# Qt, libpulse and GLib are linked and found by dpkg-shlibdeps. libmpv is
-# loaded at run time, so it is declared; so are a font for the Japanese texts
-# and Qt's Wayland plugin, without which Zuvo cannot start on a Wayland session.
+# Qt and GLib are linked and found by dpkg-shlibdeps. libmpv and libpulse
+# are loaded at run time, so they are declared; so are a font for the
+# Japanese texts and Qt's Wayland plugin, without which Zuvo cannot start on
+# a Wayland session.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2, fonts-ipafont-gothic | fonts-noto-cjk, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libmpv2, libpulse0, fonts-ipafont-gothic | fonts-noto-cjk, qt6-wayland")
 # The association's first start refreshes the user's caches with these.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, xdg-utils")
 include(CPack)

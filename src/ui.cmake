@@ -3,7 +3,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets DBus)
 find_package(PkgConfig REQUIRED)
 find_package(X11 REQUIRED)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
-pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET GLOBAL libpulse)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
@@ -36,20 +36,30 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.cpp)
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
 target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus
-  PkgConfig::PULSE PkgConfig::GIO PkgConfig::XCB X11::X11 ${CMAKE_DL_LIBS})
-# libmpv is not linked: it is loaded on first use (platform/mpv/MpvLibrary),
-# so a start that plays nothing does not pay for its libraries.
-target_include_directories(zuvo_platform PUBLIC ${MPV_INCLUDE_DIRS})
-find_library(ZUVO_LIBMPV NAMES mpv HINTS ${MPV_LIBRARY_DIRS} REQUIRED)
-execute_process(COMMAND objdump -p ${ZUVO_LIBMPV} OUTPUT_VARIABLE ZUVO_LIBMPV_DUMP ERROR_QUIET)
-string(REGEX MATCH "SONAME +([^ \n]+)" _ "${ZUVO_LIBMPV_DUMP}")
-if(CMAKE_MATCH_1)
-  set(ZUVO_LIBMPV_SONAME ${CMAKE_MATCH_1})
-else()
-  set(ZUVO_LIBMPV_SONAME libmpv.so.2)
-endif()
+  PkgConfig::GIO PkgConfig::XCB X11::X11 ${CMAKE_DL_LIBS})
+# libmpv and libpulse are not linked: each is loaded on first use
+# (platform/mpv/MpvLibrary, platform/pulse/PulseLibrary), so a start that
+# plays nothing does not pay for libmpv's libraries, and the panel does not
+# wait for libpulse's.
+target_include_directories(zuvo_platform PUBLIC ${MPV_INCLUDE_DIRS} ${PULSE_INCLUDE_DIRS})
+
+# The soname of a library the build finds, for loading it at run time.
+function(zuvo_soname var name fallback)
+  find_library(ZUVO_LIB_${name} NAMES ${name} HINTS ${ARGN} REQUIRED)
+  execute_process(COMMAND objdump -p ${ZUVO_LIB_${name}} OUTPUT_VARIABLE dump ERROR_QUIET)
+  string(REGEX MATCH "SONAME +([^ \n]+)" _ "${dump}")
+  if(CMAKE_MATCH_1)
+    set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${var} ${fallback} PARENT_SCOPE)
+  endif()
+endfunction()
+zuvo_soname(ZUVO_LIBMPV_SONAME mpv libmpv.so.2 ${MPV_LIBRARY_DIRS})
+zuvo_soname(ZUVO_LIBPULSE_SONAME pulse libpulse.so.0 ${PULSE_LIBRARY_DIRS})
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvLibrary.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ZUVO_LIBMPV_SONAME="${ZUVO_LIBMPV_SONAME}")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/pulse/PulseLibrary.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS ZUVO_LIBPULSE_SONAME="${ZUVO_LIBPULSE_SONAME}")
 
 # zuvo_ui: the windows of the program.
 file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS

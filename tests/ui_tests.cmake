@@ -22,6 +22,8 @@ foreach(area platform panel playback dialogs shell share ui)
       PROPERTIES LABELS ${area} TIMEOUT 120)
   endif()
 endforeach()
+# The program loads libpulse itself; its tests build channel maps with it.
+target_link_libraries(zuvo_platform_tests PRIVATE PkgConfig::PULSE)
 
 # The interface thread's latency, as the window manager's ping measures it.
 find_package(X11)

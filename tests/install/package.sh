@@ -28,7 +28,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
-# Declared, since the program loads libmpv itself, and found by dpkg-shlibdeps.
+# Declared, since the program loads libmpv and libpulse itself, and found by
+# dpkg-shlibdeps.
 for want in "libmpv2" "fonts-ipafont-gothic | fonts-noto-cjk" "qt6-wayland" "libqt6widgets6" \
     "libpulse0"; do
     [[ ", $depends," == *", $want"[\ ,]* ]] || fail "Depends lacks $want: $depends"

@@ -1,17 +1,12 @@
 #include "platform/pulse/PulseSoundDevice.h"
 
 #include "platform/pulse/PulseContext.h"
+#include "platform/pulse/PulseLoop.h"
 #include "platform/pulse/PulseVolumeMap.h"
 #include "platform/pulse/PulseVolumeWatch.h"
 
 #include <QMetaObject>
 #include <QObject>
-
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/operation.h>
-#include <pulse/thread-mainloop.h>
-#include <pulse/timeval.h>
 
 #include <algorithm>
 #include <optional>
@@ -22,10 +17,11 @@ namespace zuvo {
 
 using Clock = std::chrono::steady_clock;
 
-// Everything below `loop` is touched only with the loop's lock held: by the
-// loop's own thread in its callbacks, and by the caller's thread for the few
-// moments it takes to hand over a request. The lock is never held while the
-// server is waited for, so taking it is always quick.
+// Everything the loop's code touches is touched only with the loop's lock
+// held: by the loop's own thread in its callbacks, and by the caller's
+// thread for the few moments it takes to hand over a request. The lock is
+// never held while the server is waited for, so taking it is always quick.
+// Requests made while libpulse loads wait for the loop to start.
 struct PulseSoundDevice::Impl {
     struct Sink {
         bool known = false;
@@ -35,51 +31,36 @@ struct PulseSoundDevice::Impl {
         pa_cvolume volume{};
     };
 
-    explicit Impl(Timing t) : timing(t), retryDelay(t.retry) {}
+    Impl(Timing t, const std::string& library)
+        : timing(t), retryDelay(t.retry),
+          loop(
+              library, [this](const pulse::Api& p, pa_mainloop_api* a) { started(p, a); },
+              [this] { stopping(); }) {}
 
-    bool start() {
-        loop = pa_threaded_mainloop_new();
-        if (!loop)
-            return false;
-        api = pa_threaded_mainloop_get_api(loop);
+    // On the loop's thread, once libpulse is there: the requests made
+    // meanwhile are taken up.
+    void started(const pulse::Api& p, pa_mainloop_api* a) {
+        pa = &p;
+        api = a;
         kick = api->defer_new(api, &Impl::onKick, this);
         api->defer_enable(kick, 0);
         retryTimer = api->time_new(api, nullptr, &Impl::onRetry, this);
         beatTimer = api->time_new(api, nullptr, &Impl::onBeatDue, this);
-        if (pa_threaded_mainloop_start(loop) < 0) {
-            freeEvents();
-            pa_threaded_mainloop_free(loop);
-            loop = nullptr;
-            return false;
-        }
-        return true;
+        step();
     }
 
-    ~Impl() {
-        if (!loop)
-            return;
-        pa_threaded_mainloop_lock(loop);
+    void stopping() {
         drop();
-        freeEvents();
-        pa_threaded_mainloop_unlock(loop);
-        pa_threaded_mainloop_stop(loop); // joins the loop's thread
-        pa_threaded_mainloop_free(loop);
-    }
-
-    void freeEvents() {
-        if (kick)
-            api->defer_free(kick);
-        if (retryTimer)
-            api->time_free(retryTimer);
-        if (beatTimer)
-            api->time_free(beatTimer);
+        api->defer_free(kick);
+        api->time_free(retryTimer);
+        api->time_free(beatTimer);
         kick = nullptr;
         retryTimer = nullptr;
         beatTimer = nullptr;
     }
 
     Timing timing;
-    pa_threaded_mainloop* loop = nullptr;
+    const pulse::Api* pa = nullptr; // libpulse, once the loop runs
     pa_mainloop_api* api = nullptr;
     pa_defer_event* kick = nullptr;      // runs step() on the loop's thread
     pa_time_event* retryTimer = nullptr; // the next connection attempt
@@ -102,9 +83,18 @@ struct PulseSoundDevice::Impl {
     bool unanswered = false;         // an attempt failed since the last answer
     bool timedOut = false;           // the server did not answer within libpulse's timeout
     QObject answerer;                // lives on the caller's thread; answers run there
+    // Last: its thread starts once all above is made, and ends first.
+    pulse::PulseLoop loop;
 
-    // Called with the lock held, from the caller's thread.
-    void wake() { api->defer_enable(kick, 1); }
+    // Called with the lock held, from the caller's thread: false when the
+    // request can never be served (no libpulse), so it is not kept.
+    bool accepts() const { return !loop.failed(); }
+    // Called with the lock held, from the caller's thread, after a request
+    // was handed over; a loop still starting takes it up when it does.
+    void wake() {
+        if (kick)
+            api->defer_enable(kick, 1);
+    }
 
     static void onKick(pa_mainloop_api*, pa_defer_event* e, void* user) {
         auto* self = static_cast<Impl*>(user);
@@ -125,14 +115,14 @@ struct PulseSoundDevice::Impl {
     void step() {
         if (!wantsConnection())
             return;
-        if (ctx && !PA_CONTEXT_IS_GOOD(pa_context_get_state(ctx)))
+        if (ctx && !PA_CONTEXT_IS_GOOD(pa->contextGetState(ctx)))
             drop(); // a connection that failed, found outside its own callback
         if (!ctx) {
             if (!retryArmed)
                 connect();
             return;
         }
-        if (pa_context_get_state(ctx) != PA_CONTEXT_READY)
+        if (pa->contextGetState(ctx) != PA_CONTEXT_READY)
             return; // the state will call again
         if (onBack && !beating && !beatArmed)
             armBeat();
@@ -149,7 +139,7 @@ struct PulseSoundDevice::Impl {
 
     void connect() {
         connectedAt = Clock::now();
-        ctx = pulse::connectContext(api, &Impl::onState, this);
+        ctx = pulse::connectContext(*pa, api, &Impl::onState, this);
         if (!ctx) {
             drop();
             armRetry();
@@ -168,16 +158,14 @@ struct PulseSoundDevice::Impl {
 
     void drop() {
         forget();
-        pulse::dropContext(ctx);
+        pulse::dropContext(*pa, ctx);
     }
 
     void armRetry() {
         if (retryArmed || !wantsConnection())
             return;
-        struct timeval tv;
-        pa_timeval_add(pa_gettimeofday(&tv),
-                       static_cast<pa_usec_t>(retryDelay.count()) * PA_USEC_PER_MSEC);
-        api->time_restart(retryTimer, &tv);
+        const timeval at = pulse::after(retryDelay);
+        api->time_restart(retryTimer, &at);
         retryArmed = true;
         // Watched for its return, the server is tried often enough to hear of
         // it soon.
@@ -187,7 +175,7 @@ struct PulseSoundDevice::Impl {
 
     static void onState(pa_context* c, void* user) {
         auto* self = static_cast<Impl*>(user);
-        switch (pa_context_get_state(c)) {
+        switch (self->pa->contextGetState(c)) {
         case PA_CONTEXT_READY: {
             self->retryDelay = self->timing.retry;
             // Back after a loss, after refused attempts, or after a freeze
@@ -206,7 +194,7 @@ struct PulseSoundDevice::Impl {
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
             self->unanswered = true;
-            self->timedOut = pa_context_errno(c) == PA_ERR_TIMEOUT;
+            self->timedOut = self->pa->contextErrno(c) == PA_ERR_TIMEOUT;
             // The context is let go in step(), outside its own callback.
             self->forget();
             self->armRetry();
@@ -221,25 +209,23 @@ struct PulseSoundDevice::Impl {
     // a player opening the server then would wait with it. An answer that
     // comes late, or after libpulse gave up on one, is a return.
     void armBeat() {
-        struct timeval tv;
-        pa_timeval_add(pa_gettimeofday(&tv),
-                       static_cast<pa_usec_t>(timing.beat.count()) * PA_USEC_PER_MSEC);
-        api->time_restart(beatTimer, &tv);
+        const timeval at = pulse::after(timing.beat);
+        api->time_restart(beatTimer, &at);
         beatArmed = true;
     }
 
     static void onBeatDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
         auto* self = static_cast<Impl*>(user);
         self->beatArmed = false;
-        if (!self->onBack || !self->ctx || pa_context_get_state(self->ctx) != PA_CONTEXT_READY)
+        if (!self->onBack || !self->ctx || self->pa->contextGetState(self->ctx) != PA_CONTEXT_READY)
             return; // armed again once connected
-        pa_operation* op = pa_context_get_server_info(self->ctx, &Impl::onBeat, self);
+        pa_operation* op = self->pa->contextGetServerInfo(self->ctx, &Impl::onBeat, self);
         if (!op) {
             self->drop();
             self->armRetry();
             return;
         }
-        pa_operation_unref(op);
+        self->pa->operationUnref(op);
         self->beating = true;
         self->beatAt = Clock::now();
     }
@@ -270,14 +256,14 @@ struct PulseSoundDevice::Impl {
 
     void querySink() {
         pa_operation* op =
-            pa_context_get_sink_info_by_name(ctx, "@DEFAULT_SINK@", &Impl::onSinkInfo, this);
+            pa->contextGetSinkInfoByName(ctx, "@DEFAULT_SINK@", &Impl::onSinkInfo, this);
         if (!op) {
             drop();
             armRetry();
             return;
         }
         querying = true;
-        pa_operation_unref(op);
+        pa->operationUnref(op);
     }
 
     static void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* user) {
@@ -318,13 +304,13 @@ struct PulseSoundDevice::Impl {
     void write() {
         const pa_cvolume cv = PulseVolumeMap::toSink(*toWrite, sink.map);
         pa_operation* op =
-            pa_context_set_sink_volume_by_index(ctx, sink.index, &cv, &Impl::onWritten, this);
+            pa->contextSetSinkVolumeByIndex(ctx, sink.index, &cv, &Impl::onWritten, this);
         if (!op) {
             drop();
             armRetry();
             return;
         }
-        pa_operation_unref(op);
+        pa->operationUnref(op);
         inFlight = toWrite;
         toWrite.reset();
         sink.volume = cv;
@@ -341,50 +327,46 @@ struct PulseSoundDevice::Impl {
 
 PulseSoundDevice::PulseSoundDevice() : PulseSoundDevice(Timing{}) {}
 
-PulseSoundDevice::PulseSoundDevice(Timing timing) : d(std::make_unique<Impl>(timing)) {
-    if (!d->start())
-        d.reset(); // no loop: a device that never answers
+std::string PulseSoundDevice::defaultLibrary() {
+    return pulse::kLibrary;
 }
+
+PulseSoundDevice::PulseSoundDevice(Timing timing, std::string library)
+    : m_library(std::move(library)), d(std::make_unique<Impl>(timing, m_library)) {}
 
 PulseSoundDevice::~PulseSoundDevice() = default;
 
 void PulseSoundDevice::requestVolume(VolumeAnswer answer) {
-    if (!d || !answer)
+    if (!answer)
         return;
-    pa_threaded_mainloop_lock(d->loop);
+    std::lock_guard<pulse::PulseLoop> held(d->loop);
+    if (!d->accepts())
+        return;
     d->readers.push_back(std::move(answer));
     d->wake();
-    pa_threaded_mainloop_unlock(d->loop);
 }
 
 void PulseSoundDevice::watchServer(std::function<void(Back)> back) {
-    if (!d)
+    std::lock_guard<pulse::PulseLoop> held(d->loop);
+    if (!d->accepts())
         return;
-    pa_threaded_mainloop_lock(d->loop);
     d->onBack = std::move(back);
     d->wake();
-    pa_threaded_mainloop_unlock(d->loop);
 }
 
 bool PulseSoundDevice::serverAnswers() const {
-    if (!d)
-        return false;
-    pa_threaded_mainloop_lock(d->loop);
+    std::lock_guard<pulse::PulseLoop> held(d->loop);
     // An open connection whose question waits too long is no answer.
-    const bool up = d->ctx && pa_context_get_state(d->ctx) == PA_CONTEXT_READY && !d->timedOut &&
-                    !(d->beating && Clock::now() - d->beatAt > d->timing.stall);
-    pa_threaded_mainloop_unlock(d->loop);
-    return up;
+    return d->ctx && d->pa->contextGetState(d->ctx) == PA_CONTEXT_READY && !d->timedOut &&
+           !(d->beating && Clock::now() - d->beatAt > d->timing.stall);
 }
 
 bool PulseSoundDevice::serverStalled() const {
-    if (!d)
-        return false;
-    pa_threaded_mainloop_lock(d->loop);
+    std::lock_guard<pulse::PulseLoop> held(d->loop);
     bool stalled = d->timedOut;
     if (d->ctx) {
         const auto now = Clock::now();
-        const pa_context_state_t state = pa_context_get_state(d->ctx);
+        const pa_context_state_t state = d->pa->contextGetState(d->ctx);
         if (state == PA_CONTEXT_READY) {
             stalled = stalled || (d->beating && now - d->beatAt > d->timing.stall);
         } else {
@@ -392,21 +374,19 @@ bool PulseSoundDevice::serverStalled() const {
             stalled = waiting && (stalled || now - d->connectedAt > d->timing.stall);
         }
     }
-    pa_threaded_mainloop_unlock(d->loop);
     return stalled;
 }
 
 void PulseSoundDevice::setVolume(uint32_t volume) {
-    if (!d)
+    std::lock_guard<pulse::PulseLoop> held(d->loop);
+    if (!d->accepts())
         return;
-    pa_threaded_mainloop_lock(d->loop);
     d->toWrite = volume;
     d->wake();
-    pa_threaded_mainloop_unlock(d->loop);
 }
 
 void PulseSoundDevice::watchVolume(VolumeAnswer changed) {
-    m_watch = std::make_unique<PulseVolumeWatch>(std::move(changed));
+    m_watch = std::make_unique<PulseVolumeWatch>(std::move(changed), 1000, m_library);
 }
 
 } // namespace zuvo

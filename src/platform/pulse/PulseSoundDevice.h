@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace zuvo {
 
@@ -14,9 +15,11 @@ class PulseVolumeWatch;
 // calls are made from the thread that made it (the user-interface thread),
 // which needs a Qt event loop for the answers.
 //
-// The server is spoken to only from a thread of its own (libpulse's
-// threaded main loop), so a frozen or missing server costs the caller
-// nothing. The connection is made when there is something to ask or write,
+// The server is spoken to only from a thread of its own, which loads
+// libpulse first (pulse::PulseLoop), so neither the library nor a frozen or
+// missing server costs the caller anything; requests made while it loads
+// are taken up once it has. Without libpulse the device is one whose server
+// never answers. The connection is made when there is something to ask or write,
 // and kept; it never starts a server. One write is on its way at a time:
 // values set meanwhile replace each other, so the latest is written as soon
 // as the server takes writes again, after a freeze or a restart. While a
@@ -37,7 +40,9 @@ public:
     };
 
     PulseSoundDevice();
-    explicit PulseSoundDevice(Timing timing);
+    // `library`: the libpulse to load (the one the build found, unless a
+    // test asks for another).
+    explicit PulseSoundDevice(Timing timing, std::string library = defaultLibrary());
     ~PulseSoundDevice() override;
     PulseSoundDevice(const PulseSoundDevice&) = delete;
     PulseSoundDevice& operator=(const PulseSoundDevice&) = delete;
@@ -67,6 +72,9 @@ public:
     bool serverStalled() const;
 
 private:
+    static std::string defaultLibrary();
+
+    std::string m_library;
     struct Impl;
     std::unique_ptr<Impl> d;
     std::unique_ptr<PulseVolumeWatch> m_watch;

@@ -60,8 +60,7 @@ pa_cvolume PulseVolumeMap::toSink(uint32_t word, const pa_channel_map& map) {
     const pa_volume_t right = toPulse(r);
     // Taken in word units, so a mono sink reads back exactly this mean.
     const pa_volume_t middle = toPulse(static_cast<uint16_t>((uint32_t(l) + r + 1) / 2));
-    pa_cvolume cv;
-    pa_cvolume_init(&cv);
+    pa_cvolume cv{};
     cv.channels = map.channels;
     for (unsigned i = 0; i < map.channels && i < PA_CHANNELS_MAX; ++i) {
         switch (sideOf(map.map[i])) {

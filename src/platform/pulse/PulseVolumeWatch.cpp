@@ -1,30 +1,37 @@
 #include "platform/pulse/PulseVolumeWatch.h"
 
 #include "platform/pulse/PulseContext.h"
+#include "platform/pulse/PulseLoop.h"
 #include "platform/pulse/PulseVolumeMap.h"
 
 #include <QMetaObject>
 #include <QObject>
 
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/operation.h>
-#include <pulse/subscribe.h>
-#include <pulse/thread-mainloop.h>
-#include <pulse/timeval.h>
-
 #include <optional>
 
 namespace zuvo {
 
-// Everything below `loop` is touched on the loop's thread, or with its lock
-// held.
+// Everything the loop's code touches is touched on the loop's thread, or
+// with its lock held.
 struct PulseVolumeWatch::Impl {
-    Impl(Changed c, int retry) : changed(std::move(c)), retryMs(retry) {}
+    Impl(Changed c, int retry, const std::string& library)
+        : changed(std::move(c)), retryMs(retry),
+          loop(
+              library,
+              [this](const pulse::Api& p, pa_mainloop_api* a) {
+                  pa = &p;
+                  api = a;
+                  retryTimer = api->time_new(api, nullptr, &Impl::onRetry, this);
+                  connect();
+              },
+              [this] {
+                  drop();
+                  api->time_free(retryTimer);
+              }) {}
 
     Changed changed;
     int retryMs;
-    pa_threaded_mainloop* loop = nullptr;
+    const pulse::Api* pa = nullptr; // libpulse, once the loop runs
     pa_mainloop_api* api = nullptr;
     pa_time_event* retryTimer = nullptr;
     pa_context* ctx = nullptr;
@@ -32,45 +39,17 @@ struct PulseVolumeWatch::Impl {
     bool again = false;    // a change came while it was
     std::optional<uint32_t> last;
     QObject answerer; // lives on the caller's thread; changes are handed over there
-
-    bool start() {
-        loop = pa_threaded_mainloop_new();
-        if (!loop)
-            return false;
-        api = pa_threaded_mainloop_get_api(loop);
-        retryTimer = api->time_new(api, nullptr, &Impl::onRetry, this);
-        pa_threaded_mainloop_lock(loop);
-        connect();
-        pa_threaded_mainloop_unlock(loop);
-        if (pa_threaded_mainloop_start(loop) < 0) {
-            drop();
-            api->time_free(retryTimer);
-            pa_threaded_mainloop_free(loop);
-            loop = nullptr;
-            return false;
-        }
-        return true;
-    }
-
-    ~Impl() {
-        if (!loop)
-            return;
-        pa_threaded_mainloop_lock(loop);
-        drop();
-        api->time_free(retryTimer);
-        pa_threaded_mainloop_unlock(loop);
-        pa_threaded_mainloop_stop(loop); // joins the loop's thread
-        pa_threaded_mainloop_free(loop);
-    }
+    // Last: its thread starts once all above is made, and ends first.
+    pulse::PulseLoop loop;
 
     void drop() {
         querying = false;
         last.reset(); // the first answer of the next connection is reported
-        pulse::dropContext(ctx);
+        pulse::dropContext(*pa, ctx);
     }
 
     void connect() {
-        ctx = pulse::connectContext(api, &Impl::onState, this);
+        ctx = pulse::connectContext(*pa, api, &Impl::onState, this);
         if (!ctx) {
             drop();
             retryLater();
@@ -78,8 +57,7 @@ struct PulseVolumeWatch::Impl {
     }
 
     void retryLater() {
-        timeval at{};
-        pa_timeval_add(pa_gettimeofday(&at), static_cast<pa_usec_t>(retryMs) * PA_USEC_PER_MSEC);
+        const timeval at = pulse::after(std::chrono::milliseconds(retryMs));
         api->time_restart(retryTimer, &at);
     }
 
@@ -91,15 +69,15 @@ struct PulseVolumeWatch::Impl {
 
     static void onState(pa_context* c, void* user) {
         auto* self = static_cast<Impl*>(user);
-        switch (pa_context_get_state(c)) {
+        switch (self->pa->contextGetState(c)) {
         case PA_CONTEXT_READY:
-            pa_context_set_subscribe_callback(c, &Impl::onEvent, self);
-            if (pa_operation* op = pa_context_subscribe(
+            self->pa->contextSetSubscribeCallback(c, &Impl::onEvent, self);
+            if (pa_operation* op = self->pa->contextSubscribe(
                     c,
                     static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
                                                         PA_SUBSCRIPTION_MASK_SERVER),
                     nullptr, nullptr))
-                pa_operation_unref(op);
+                self->pa->operationUnref(op);
             self->ask();
             break;
         case PA_CONTEXT_FAILED:
@@ -124,13 +102,12 @@ struct PulseVolumeWatch::Impl {
             again = true;
             return;
         }
-        pa_operation* op =
-            pa_context_get_sink_info_by_name(ctx, "@DEFAULT_SINK@", &Impl::onSink, this);
+        pa_operation* op = pa->contextGetSinkInfoByName(ctx, "@DEFAULT_SINK@", &Impl::onSink, this);
         if (!op)
             return;
         querying = true;
         again = false;
-        pa_operation_unref(op);
+        pa->operationUnref(op);
     }
 
     static void onSink(pa_context*, const pa_sink_info* info, int eol, void* user) {
@@ -154,10 +131,8 @@ struct PulseVolumeWatch::Impl {
     }
 };
 
-PulseVolumeWatch::PulseVolumeWatch(Changed changed, int retryMs)
-    : d(std::make_unique<Impl>(std::move(changed), retryMs)) {
-    d->start();
-}
+PulseVolumeWatch::PulseVolumeWatch(Changed changed, int retryMs, std::string library)
+    : d(std::make_unique<Impl>(std::move(changed), retryMs, library)) {}
 
 PulseVolumeWatch::~PulseVolumeWatch() = default;
 

@@ -204,6 +204,30 @@ TEST(PulseSoundDeviceNoServer, NeitherCallWaitsAndNothingIsAnswered) {
     EXPECT_FALSE(device.serverStalled());
 }
 
+// Without libpulse (the program loads it itself) the device is one whose
+// server never answers, though a server is there: nothing is read, written
+// or watched, nothing waits, and nothing breaks.
+TEST_F(PulseSoundDeviceTest, WithoutTheLibraryNothingIsAnsweredOrWritten) {
+    ASSERT_TRUE(server.setSinkVolumes({32768, 32768}));
+    std::optional<PulseSoundDevice> device;
+    std::optional<Read> read;
+    bool told = false;
+    EXPECT_LT(timeOf([&] {
+                  device.emplace(PulseSoundDevice::Timing{}, "libzuvo-no-such-pulse.so.0");
+                  read.emplace(*device);
+                  device->watchServer([&](Back) { told = true; });
+                  device->watchVolume([&](uint32_t) { told = true; });
+                  device->setVolume(0x10001000);
+              }),
+              100ms);
+    EXPECT_FALSE(read->wait(500));
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(device->serverAnswers());
+    EXPECT_FALSE(device->serverStalled());
+    EXPECT_EQ(server.sinkVolumes(), (std::vector<uint32_t>{32768, 32768}));
+    EXPECT_LT(timeOf([&] { device.reset(); }), 100ms);
+}
+
 // A stopped server accepts the connection and answers nothing. Before, each
 // call waited up to half a second for it and the interface froze with it.
 TEST_F(PulseSoundDeviceTest, AFrozenServerHoldsUpNoCallAndGetsTheLatestValueBack) {
