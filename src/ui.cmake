@@ -4,7 +4,8 @@ find_package(PkgConfig REQUIRED)
 find_package(X11 REQUIRED)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET GLOBAL libpulse)
-pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+pkg_check_modules(GIO REQUIRED gio-2.0 gio-unix-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 set(CMAKE_AUTOMOC ON)
@@ -36,12 +37,14 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.cpp)
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
 target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus
-  PkgConfig::GIO PkgConfig::XCB X11::X11 ${CMAKE_DL_LIBS})
-# libmpv and libpulse are not linked: each is loaded on first use
-# (platform/mpv/MpvLibrary, platform/pulse/PulseLibrary), so a start that
-# plays nothing does not pay for libmpv's libraries, and the panel does not
-# wait for libpulse's.
-target_include_directories(zuvo_platform PUBLIC ${MPV_INCLUDE_DIRS} ${PULSE_INCLUDE_DIRS})
+  PkgConfig::GLIB PkgConfig::XCB X11::X11 ${CMAKE_DL_LIBS})
+# libmpv, libpulse and GIO are not linked: each is loaded on first use
+# (platform/mpv/MpvLibrary, platform/pulse/PulseLibrary,
+# platform/xdg/GioLibrary), so a start that plays nothing does not pay for
+# libmpv's libraries, the panel does not wait for libpulse's, and GIO's are
+# loaded only where the association is read.
+target_include_directories(zuvo_platform PUBLIC ${MPV_INCLUDE_DIRS} ${PULSE_INCLUDE_DIRS}
+  ${GIO_INCLUDE_DIRS})
 
 # The soname of a library the build finds, for loading it at run time.
 function(zuvo_soname var name fallback)
@@ -56,10 +59,13 @@ function(zuvo_soname var name fallback)
 endfunction()
 zuvo_soname(ZUVO_LIBMPV_SONAME mpv libmpv.so.2 ${MPV_LIBRARY_DIRS})
 zuvo_soname(ZUVO_LIBPULSE_SONAME pulse libpulse.so.0 ${PULSE_LIBRARY_DIRS})
+zuvo_soname(ZUVO_LIBGIO_SONAME gio-2.0 libgio-2.0.so.0 ${GIO_LIBRARY_DIRS})
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvLibrary.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ZUVO_LIBMPV_SONAME="${ZUVO_LIBMPV_SONAME}")
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/pulse/PulseLibrary.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ZUVO_LIBPULSE_SONAME="${ZUVO_LIBPULSE_SONAME}")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/GioLibrary.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS ZUVO_LIBGIO_SONAME="${ZUVO_LIBGIO_SONAME}")
 
 # zuvo_ui: the windows of the program.
 file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <glib-object.h>
 #include <glib.h>
 
 #include <memory>
@@ -25,17 +24,5 @@ inline void freeError(GError* e) {
 using Chars = std::unique_ptr<gchar, Deleter<gchar, freeChars>>;
 using ErrorPtr = std::unique_ptr<GError, Deleter<GError, freeError>>;
 using KeyFilePtr = std::unique_ptr<GKeyFile, Deleter<GKeyFile, g_key_file_free>>;
-
-// A GObject reference, dropped at the end of the scope.
-template <typename T> struct ObjectPtr {
-    explicit ObjectPtr(T* p) : ptr(p) {}
-    ~ObjectPtr() {
-        if (ptr)
-            g_object_unref(G_OBJECT(ptr));
-    }
-    ObjectPtr(const ObjectPtr&) = delete;
-    ObjectPtr& operator=(const ObjectPtr&) = delete;
-    T* ptr;
-};
 
 } // namespace zuvo::glib

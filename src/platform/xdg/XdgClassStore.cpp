@@ -1,15 +1,13 @@
 #include "platform/xdg/XdgClassStore.h"
 
 #include "platform/xdg/GLibPtr.h"
+#include "platform/xdg/GioLibrary.h"
 #include "platform/xdg/MimeAppsList.h"
 #include "platform/xdg/MimePackage.h"
 #include "platform/xdg/XdgExec.h"
 #include "platform/xdg/XdgFiles.h"
 #include "platform/xdg/XdgLaunchLink.h"
 #include "share/ZuvoShare.h"
-
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 
 #include <algorithm>
 #include <cctype>
@@ -188,8 +186,10 @@ void XdgClassStore::waitFor(Refresh& running) {
         m_refreshFailed = true;
     running.pid = 0;
     // GIO keeps the MIME database it has read; make it read the new one.
-    if (running.tool == "update-mime-database")
-        g_content_type_set_mime_dirs(nullptr);
+    // Only reads through GIO fill that cache, so one not loaded has none.
+    const gio::Api* gio = gio::apiIfLoaded();
+    if (gio && running.tool == "update-mime-database")
+        gio->contentTypeSetMimeDirs(nullptr);
 }
 
 bool XdgClassStore::finishRefresh() {
@@ -345,14 +345,18 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
 }
 
 std::optional<std::string> XdgClassStore::readExtension(const std::string& extension) {
+    const gio::Api* gio = gio::api();
+    if (!gio)
+        return std::nullopt;
     gboolean uncertain = TRUE;
-    glib::Chars type(g_content_type_guess(("file" + extension).c_str(), nullptr, 0, &uncertain));
+    glib::Chars type(gio->contentTypeGuess(("file" + extension).c_str(), nullptr, 0, &uncertain));
     if (!type || uncertain)
         return std::nullopt;
-    glib::ObjectPtr<GAppInfo> app(g_app_info_get_default_for_type(type.get(), FALSE));
+    gio::ObjectPtr<GAppInfo> app(*gio, gio->appInfoGetDefaultForType(type.get(), FALSE));
     if (!app.ptr)
         return std::nullopt;
-    std::string id = g_app_info_get_id(app.ptr) ? g_app_info_get_id(app.ptr) : "";
+    const char* appId = gio->appInfoGetId(app.ptr);
+    std::string id = appId ? appId : "";
     const std::string suffix = ".desktop";
     if (id.size() > suffix.size() &&
         id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -363,15 +367,18 @@ std::optional<std::string> XdgClassStore::readExtension(const std::string& exten
 }
 
 std::optional<std::string> XdgClassStore::readDescription(const std::string& progId) {
+    const gio::Api* gio = gio::api();
+    if (!gio)
+        return std::nullopt;
     const std::string type = typeOf(progId);
-    GList* known = g_content_types_get_registered();
+    GList* known = gio->contentTypesGetRegistered();
     bool found = false;
     for (GList* l = known; l; l = l->next)
         found = found || type == static_cast<const char*>(l->data);
     g_list_free_full(known, g_free);
     if (!found)
         return std::nullopt;
-    glib::Chars description(g_content_type_get_description(type.c_str()));
+    glib::Chars description(gio->contentTypeGetDescription(type.c_str()));
     if (!description)
         return std::nullopt;
     return std::string(description.get());
@@ -386,12 +393,16 @@ std::optional<std::string> XdgClassStore::readIcon(const std::string& progId) {
 }
 
 std::optional<std::string> XdgClassStore::readCommand(const std::string& progId) {
-    glib::ObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new((progId + ".desktop").c_str()));
+    const gio::Api* gio = gio::api();
+    if (!gio)
+        return std::nullopt;
+    gio::ObjectPtr<GDesktopAppInfo> app(*gio,
+                                        gio->desktopAppInfoNew((progId + ".desktop").c_str()));
     if (!app.ptr && lower(progId) != progId)
-        app.ptr = g_desktop_app_info_new((lower(progId) + ".desktop").c_str());
+        app.ptr = gio->desktopAppInfoNew((lower(progId) + ".desktop").c_str());
     if (!app.ptr)
         return std::nullopt;
-    const char* exec = g_app_info_get_commandline(G_APP_INFO(app.ptr));
+    const char* exec = gio->appInfoGetCommandline(gio::asAppInfo(app.ptr));
     if (!exec)
         return std::nullopt;
     auto command = openCommandFromExec(exec);
@@ -405,7 +416,7 @@ std::optional<std::string> XdgClassStore::readCommand(const std::string& progId)
     }
     // An entry that names its program without a folder (as an installed one
     // does) runs the file that PATH finds: that file is the registered one.
-    const char* program = g_app_info_get_executable(G_APP_INFO(app.ptr));
+    const char* program = gio->appInfoGetExecutable(gio::asAppInfo(app.ptr));
     if (command && program && !std::strchr(program, '/')) {
         const std::string name = program;
         const std::string path = resolveProgram(name);

@@ -23,8 +23,9 @@ namespace zuvo {
 //                           installed PNG and its index 0)
 //   "P\Shell\open\command"  the desktop entry's Exec=, read back into the
 //                           registry's form
-// Reads follow the XDG lookup order through GIO, so associations made
-// system-wide are seen too. The XDG variables are read once per process, on
+// Reads follow the XDG lookup order through GIO (loaded by the first read,
+// gio::api), so associations made system-wide are seen too; writes need
+// only GLib. The XDG variables are read once per process, on
 // first use. A write marks the desktop's caches for a refresh with
 // update-mime-database and update-desktop-database (where they exist); the
 // tools run in the background from startRefresh, so that a first start does
