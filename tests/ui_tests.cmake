@@ -39,6 +39,13 @@ endif()
 
 # End to end: the real zuvo binary on its own X server (tests/playback/e2e).
 if(TARGET zuvo)
+  # What the program loads itself is not linked; the check catches libmpv,
+  # which links libpulse and GIO.
+  add_test(NAME layers.links
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_links.sh $<TARGET_FILE:zuvo>)
+  add_test(NAME layers.links_self_test
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_links.sh --self-test ${ZUVO_LIB_mpv})
+  set_tests_properties(layers.links layers.links_self_test PROPERTIES LABELS core TIMEOUT 30)
   add_test(NAME e2e.playback
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/playback_e2e.sh $<TARGET_FILE:zuvo>)
   # The longest test: a high cost makes a parallel ctest start it first.
