@@ -12,7 +12,7 @@ set -eu
 # libsm-dev builds the session manager of the session tests; libxtst-dev the
 # benchmarks' click.
 PACKAGES="cmake g++ make pkg-config git librsvg2-bin
-qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxtst-dev
+qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxtst-dev libfontconfig-dev
 libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
 libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth libsm-dev

@@ -5,6 +5,7 @@
 #include "panel/frmControl.h"
 #include "platform/dbus/ScreenSaverInhibit.h"
 #include "platform/dbus/SessionBus.h"
+#include "platform/fontconfig/FontConfigWarmUp.h"
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvSurfaceFactory.h"
 #include "platform/posix/InstanceLink.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
     const zuvo::ClassStoreReadAhead::Child associationAhead = zuvo::ClassStoreReadAhead::start(
         [] { return std::make_unique<zuvo::XdgClassStore>(); },
         [](zuvo::ClassStore& store) { zuvo::GetOpenCommand(store, "zvl", ""); });
+
+    // The font configuration is read while the toolkit starts.
+    const zuvo::FontConfigWarmUp fontConfig;
 
     // From here on a logout, a shutdown or Ctrl+C saves like the close label.
     zuvo::ExitSignals::install();

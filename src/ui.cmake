@@ -1,4 +1,5 @@
-# The platform layer and the windows: Qt 6 Widgets and DBus, libmpv, libpulse, GIO.
+# The platform layer and the windows: Qt 6 Widgets and DBus, libmpv, libpulse, GIO,
+# fontconfig.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets DBus)
 find_package(PkgConfig REQUIRED)
 find_package(X11 REQUIRED)
@@ -7,6 +8,7 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET GLOBAL libpulse)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(GIO REQUIRED gio-2.0 gio-unix-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
@@ -34,10 +36,12 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.h
-  ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/fontconfig/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/fontconfig/*.cpp)
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
 target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus
-  PkgConfig::GLIB PkgConfig::XCB X11::X11 ${CMAKE_DL_LIBS})
+  PkgConfig::GLIB PkgConfig::XCB PkgConfig::FONTCONFIG X11::X11 ${CMAKE_DL_LIBS})
 # libmpv, libpulse and GIO are not linked: each is loaded on first use
 # (platform/mpv/MpvLibrary, platform/pulse/PulseLibrary,
 # platform/xdg/GioLibrary), so a start that plays nothing does not pay for

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <thread>
+
+namespace zuvo {
+
+// Reads the desktop's font configuration on a thread of its own while the
+// toolkit starts. The first text the panel measures would otherwise wait for
+// it: fontconfig parses every configuration file and maps its font caches
+// before the toolkit can list a single font. The toolkit's own first call
+// then finds the configuration made; should it get there before the thread
+// is done, fontconfig keeps whichever configuration is complete first, so
+// nothing waits on the thread and nothing is read twice into use.
+//
+// The thread runs at the lowest priority: a start on a busy machine gives
+// the toolkit and the X server the time first.
+class FontConfigWarmUp {
+public:
+    // Starts the thread; made before QApplication, after any fork.
+    FontConfigWarmUp();
+    // Waits for the thread, which is long done by the time the program ends.
+    ~FontConfigWarmUp();
+
+    FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+    FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace zuvo
