@@ -15,6 +15,9 @@ namespace zuvo {
 PositionBar::PositionBar(BarFrame& frame, ScreenHolder& screens, QObject* parent)
     : QObject(parent), m_frame(frame), m_screens(screens), m_timer1(new QTimer(this)) {
     m_timer1->setObjectName(QStringLiteral("Timer1"));
+    // The label is one colour from its left edge: as it grows only the new
+    // strip is painted and sent to the display, not the whole label again.
+    m_frame.label()->setAttribute(Qt::WA_StaticContents);
     connect(m_timer1, &QTimer::timeout, this, &PositionBar::Timer1_Timer);
     auto seek = [this](int button, float x, float) {
         if (button == 1)

@@ -3,6 +3,7 @@
 #include "panel/BarFrame.h"
 #include "panel/PanelButton.h"
 
+#include <QScreen>
 #include <QTimer>
 
 namespace zuvo::test {
@@ -214,6 +215,33 @@ TEST_F(Bars, TimerTickFollowsThePlayer) {
         EXPECT_EQ(positionWidth(*panel), c.width) << c.position << "/" << c.duration;
         EXPECT_EQ(control<QTimer>(*panel, "Timer1")->isActive(), c.running)
             << c.position << "/" << c.duration;
+    }
+}
+
+// The bar as the display shows it, repainted in pieces as it moves: after
+// each tick, however far and in whichever direction it moved, the blue
+// reaches exactly the label's width and the face colour fills the rest.
+TEST_F(Bars, TheDisplayShowsThePositionBarAtItsWidthAfterEveryTick) {
+    frmControl& p = load();
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    FakeMediaPlayer& pl = player();
+    pl.setDuration(100);
+    panel->SetTimerInterval(100);
+    QWidget* inner = control<BarFrame>(p, "picPosition")->inner();
+    const QPoint origin = inner->mapTo(&p, QPoint(0, 0));
+    const int y = origin.y() + inner->height() / 2;
+    const QColor blue(0, 0, 255), face(212, 208, 200);
+    // Small steps, a jump, back, to the start, the end and back again.
+    for (const double at : {10.0, 10.6, 11.2, 12.0, 50.0, 20.0, 0.0, 0.6, 100.0, 30.0}) {
+        pl.setPosition(at);
+        QMetaObject::invokeMethod(control<QTimer>(p, "Timer1"), "timeout");
+        QCoreApplication::processEvents();
+        const QImage shown = p.screen()->grabWindow(p.winId()).toImage();
+        const int filled = control(p, "lblPosition")->width();
+        for (int x = 0; x < inner->width(); ++x)
+            ASSERT_EQ(shown.pixelColor(origin.x() + x, y), x < filled ? blue : face)
+                << "at " << at << " s, pixel " << x << " of a bar " << filled << " wide";
     }
 }
 
