@@ -11,6 +11,10 @@
 #   bx_init [zuvo-binary]   temp folder, traps, X server, sound server; sets
 #                           BX_T, BX_ZUVO, DISPLAY and the pulse variables
 #   bx_need_peers           installs mpv and vlc with apt-get when missing
+#   bx_pin                  with CPUS set (a taskset list such as 12,13,14):
+#                           moves the X and sound servers onto those cores
+#                           and sets BX_PIN, the prefix the players run
+#                           under; without CPUS it does nothing
 #   bx_zuvo_start NAME ARGS...
 #                           a portable copy of zuvo in $BX_T/NAME (its
 #                           Zuvo.ini lands there, title-bar option on),
@@ -32,6 +36,8 @@
 #   bx_run_ns PID           time on a CPU of all its threads, in ns (finer
 #                           than the ticks for the X server's small share)
 #   bx_rss_kb PID / bx_pss_kb PID
+#   bx_mem_kb PID           "rss anon file shmem pss" in kB, read at once
+#   bx_sleep_until T0 SECS  sleeps until SECS after T0 (date +%s%N)
 #   bx_median               median of numbers, one a line
 #   bx_ratio A B            A / B with two decimals
 #   BX_MPV_GL               mpv's options for video drawn as Zuvo draws it
@@ -93,6 +99,16 @@ bx_stop() {
     wait "$pid" 2>/dev/null
     return 0
 }
+
+bx_pin() {
+    [[ -n ${CPUS:-} ]] || return 0
+    BX_PIN=(taskset -c "$CPUS")
+    taskset -a -p -c "$CPUS" "$BX_XVFB_PID" >/dev/null || bx_die "cannot pin to cores $CPUS"
+    taskset -a -p -c "$CPUS" "$BX_PULSE_PID" >/dev/null
+}
+
+# bx_load: the load averages, to print beside each figure.
+bx_load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # bx_wait SECS CMD...: retries CMD every 50 ms until it succeeds.
 bx_wait() {
@@ -164,6 +180,7 @@ bx_start_pulse() {
         --log-target=file:"$BX_T/pulse.log" \
         -L "module-null-sink sink_name=nullsink rate=44100 channels=2" \
         -L "module-native-protocol-unix auth-anonymous=1"
+    BX_PULSE_PID=$pid
     bx_wait 5 pactl info >/dev/null 2>&1 || bx_die "the private sound server did not start"
     pactl set-default-sink nullsink
 }
@@ -276,6 +293,19 @@ bx_run_ns() {
 }
 bx_rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
 bx_pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null; }
+bx_mem_kb() {
+    local pss
+    pss=$(bx_pss_kb "$1")
+    awk -v p="${pss:-nan}" '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 }
+        /^RssShmem:/ { s = $2 } END { if (r == "") print "nan nan nan nan nan"; else print r, a, f, s, p }' \
+        "/proc/$1/status" 2>/dev/null || echo "nan nan nan nan nan"
+}
+bx_sleep_until() {
+    local left
+    left=$(awk -v t0="$1" -v s="$2" -v now="$(date +%s%N)" \
+        'BEGIN { d = (t0 + s * 1e9 - now) / 1e9; printf "%.3f", (d > 0 ? d : 0) }')
+    sleep "$left"
+}
 
 bx_median() {
     sort -g | awk '{ v[NR] = $1 } END {

@@ -48,14 +48,8 @@ M=$BX_T/media
 BENCH_BIN=${BENCH_BIN:-$(dirname "$BX_ZUVO")/../bench}
 WAIT=$(readlink -f "$BENCH_BIN/zuvo_sound_wait")
 [[ -x $WAIT ]] || bx_die "no zuvo_sound_wait in $BENCH_BIN (cmake --build build-rel --target zuvo_sound_wait)"
-pin=()
-if [[ -n ${CPUS:-} ]]; then
-    pin=(taskset -c "$CPUS")
-    BX_PIN=("${pin[@]}")
-    taskset -a -p -c "$CPUS" "$BX_XVFB_PID" >/dev/null
-    # The sound server is the last process lib_x.sh started.
-    taskset -a -p -c "$CPUS" "${bx_pids[-1]}" >/dev/null
-fi
+bx_pin
+pin=("${BX_PIN[@]}")
 
 tone() { echo "sine=frequency=440:sample_rate=44100:duration=$1"; }
 ffmpeg -v error -f lavfi -i "$(tone 1)" -ac 2 -c:a pcm_s16le "$M/tone-1.wav"
@@ -112,7 +106,7 @@ mpv_run() {
     RESULT="$launch $next"
 }
 
-echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per case${CPUS:+, on cores $CPUS}   $(nproc) CPUs   load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per case${CPUS:+, on cores $CPUS}   $(nproc) CPUs   load: $(bx_load)"
 for case in tone:wav clip:mp4; do
     c=${case%:*} ext=${case#*:}
     zf=() zn=() ml=() mn=()
@@ -135,5 +129,5 @@ for case in tone:wav clip:mp4; do
     echo "  first play / mpv launch: $(bx_ratio "$a" "$b")x (goal: at most 1x);" \
         "next: $x ms (goal: at most 50 ms; mpv $y ms)"
 done
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load after: $(bx_load)"
 exit 0
