@@ -5,6 +5,10 @@
 #   bench/playback_cpu.sh [path/to/zuvo]     (default $ZUVO, else
 #                                             /work/main/build-rel/src/zuvo)
 #   RUNS=5 bench/playback_cpu.sh build-rel/src/zuvo
+#   RUNS=7 CPUS=12,13,14 bench/playback_cpu.sh build-rel/src/zuvo
+#                       X server, sound server and players on those cores
+#   BEFORE=old/zuvo bench/playback_cpu.sh build-rel/src/zuvo
+#                       another build of zuvo too, in the same rounds
 #
 # Builds nothing: give it a built (Release) zuvo. Installs mpv and vlc with
 # apt-get when missing. Runs on a private X server (1280x800) and a private
@@ -18,7 +22,7 @@
 #
 # The output settings: Zuvo as it is, on Mesa's software GL (llvmpipe) here.
 # The script looks at how its player drew while it played (bx_zuvo_video in
-# lib_x.sh) and gives mpv the same:
+# lib_x.sh, in the first run only) and gives mpv the same:
 #   wid         Zuvo's player has mpv's GPU output (vo=gpu, x11egl) draw into
 #               a native child window of its video window: mpv runs
 #               BX_MPV_GL (lib_x.sh) in a window of the size of Zuvo's video
@@ -39,7 +43,10 @@
 # at the press of play (its start and idle panel) is printed apart, and the
 # X server's CPU time in each run (from its threads' schedstat, in ns: it is
 # a tenth of a second, too little for clock ticks), since both players hand
-# their frames to it.
+# their frames to it. The X server's time while the clip plays is also
+# taken alone, per second, between the same two moments of each player's
+# run (STEADY, default "2 14": seconds after its stream appears on the sound
+# server), without either player's start and end.
 # Other load on the machine shows in the figures: the runs are interleaved
 # so that both players see the same.
 # Goals: zuvo at most 1x mpv; the X server's time for zuvo at most 1.1x its
@@ -49,7 +56,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib_x.sh"
 bx_init "${1:-}"
 bx_need_peers
+bx_pin
 RUNS=${RUNS:-3}
+read -r STEADY_FROM STEADY_TO <<<"${STEADY:-2 14}"
 M=$BX_T/media
 [[ -x /usr/bin/time ]] || {
     bx_log "installing GNU time"
@@ -66,6 +75,19 @@ sounding() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
 uses_gl() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null; }
 ns_secs() { awk -v t="$1" 'BEGIN { printf "%.3f", t / 1e9 }'; }
 secs() { awk -v t="$1" -v hz="$BX_HZ" 'BEGIN { printf "%.2f", t / hz }'; }
+
+# steady_x T0_NS: the X server's time per second from STEADY_FROM to
+# STEADY_TO seconds after T0_NS (when the stream appeared), in ms; STEADY_X
+# is set to it.
+steady_x() {
+    local a b t0=$1
+    bx_sleep_until "$t0" "$STEADY_FROM"
+    a=$(bx_run_ns "$XVFB_PID")
+    bx_sleep_until "$t0" "$STEADY_TO"
+    b=$(bx_run_ns "$XVFB_PID")
+    STEADY_X=$(awk -v a="$a" -v b="$b" -v s=$((STEADY_TO - STEADY_FROM)) \
+        'BEGIN { printf "%.2f", (b - a) / 1e6 / s }')
+}
 
 # zuvo_run: RESULT is "total_s at_play_s xserver_s gl_loaded wall_s video",
 # wall_s from the press of play to the close of the video window, gl_loaded
@@ -86,13 +108,20 @@ zuvo_run() {
         ((SECONDS < end)) || bx_die "zuvo did not start playing"
         sleep 0.05
     done
-    w=$(bx_screen_window "$ZUVO_PID")
-    [[ -z $SCREEN_SIZE ]] &&
-        SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
+    local sound_at
+    sound_at=$(date +%s%N)
+    # The queued next entry (the same clip) is made to fail.
     sleep 1
-    video=$(bx_zuvo_video "$ZUVO_PID")
-    uses_gl "$ZUVO_PID" && gl=yes
     mv "$M/cpu.mp4" "$M/cpu-gone.mp4"
+    steady_x "$sound_at"
+    # How zuvo draws, asked of the X server once: each query is X time too.
+    if [[ -z $SCREEN_SIZE ]]; then
+        w=$(bx_screen_window "$ZUVO_PID")
+        SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
+        ZUVO_VIDEO=$(bx_zuvo_video "$ZUVO_PID")
+    fi
+    video=$ZUVO_VIDEO
+    uses_gl "$ZUVO_PID" && gl=yes
     end=$((SECONDS + 40))
     while sounding; do
         ((SECONDS < end)) || break
@@ -112,10 +141,11 @@ zuvo_run() {
     bx_zuvo_quit
     rm -f "$M/cpu-gone.mp4"
     wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')
-    RESULT="$(secs "$total") $(secs "$idle") $(ns_secs $((x1 - x0))) $gl $wall $video"
+    RESULT="$(secs "$total") $(secs "$idle") $(ns_secs $((x1 - x0))) $gl $wall $video $STEADY_X"
 }
 
-# mpv_run VIDEO: RESULT is "total_s xserver_s"; VIDEO is how zuvo drew.
+# mpv_run VIDEO: RESULT is "total_s xserver_s steady_x_ms"; VIDEO is how
+# zuvo drew.
 mpv_run() {
     local x0 x1
     if [[ $1 == null ]]; then
@@ -123,25 +153,43 @@ mpv_run() {
     else
         MPV_VO=("${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" --no-keepaspect)
     fi
+    local pid end=$((SECONDS + 15))
     x0=$(bx_run_ns "$XVFB_PID")
-    /usr/bin/time -f "%U %S" -o "$BX_T/time.txt" \
-        mpv --no-config --really-quiet "${MPV_VO[@]}" "$M/clip720.mp4" >"$BX_T/mpv.log" 2>&1
+    "${BX_PIN[@]}" /usr/bin/time -f "%U %S" -o "$BX_T/time.txt" \
+        mpv --no-config --really-quiet "${MPV_VO[@]}" "$M/clip720.mp4" >"$BX_T/mpv.log" 2>&1 &
+    pid=$!
+    until sounding; do
+        ((SECONDS < end)) || bx_die "mpv did not start playing"
+        sleep 0.05
+    done
+    steady_x "$(date +%s%N)"
+    wait "$pid"
     x1=$(bx_run_ns "$XVFB_PID")
-    RESULT="$(awk '{ printf "%.2f", $1 + $2 }' "$BX_T/time.txt") $(ns_secs $((x1 - x0)))"
+    RESULT="$(awk '{ printf "%.2f", $1 + $2 }' "$BX_T/time.txt") $(ns_secs $((x1 - x0))) $STEADY_X"
 }
 
-echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per player   $(nproc) CPUs"
-zt=() zi=() zx=() zg=() zw=() zv=() mt=() mx=()
+echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per player${CPUS:+, on cores $CPUS}   $(nproc) CPUs   load: $(bx_load)"
+zt=() zi=() zx=() zg=() zw=() zv=() zs=() mt=() mx=() ms=() bt=() bx=() bs=()
+ZUVO_BIN=$BX_ZUVO
+[[ -n ${BEFORE:-} ]] && { BEFORE=$(readlink -f "$BEFORE") && [[ -x $BEFORE ]] || bx_die "no zuvo at BEFORE"; }
 for _ in $(seq "$RUNS"); do
+    if [[ -n ${BEFORE:-} ]]; then
+        BX_ZUVO=$BEFORE
+        zuvo_run
+        read -r t _ x _ _ _ steady <<<"$RESULT"
+        bt+=("$t") bx+=("$x") bs+=("$steady")
+        BX_ZUVO=$ZUVO_BIN
+    fi
     zuvo_run
-    read -r t idle x gl wall video <<<"$RESULT"
-    zt+=("$t") zi+=("$idle") zx+=("$x") zg+=("$gl") zw+=("$wall") zv+=("$video")
+    read -r t idle x gl wall video steady <<<"$RESULT"
+    zt+=("$t") zi+=("$idle") zx+=("$x") zg+=("$gl") zw+=("$wall") zv+=("$video") zs+=("$steady")
     mpv_run "$video"
-    read -r t x <<<"$RESULT"
-    mt+=("$t") mx+=("$x")
+    read -r t x steady <<<"$RESULT"
+    mt+=("$t") mx+=("$x") ms+=("$steady")
 done
 med() { printf '%s\n' "$@" | bx_median; }
 zm=$(med "${zt[@]}") mm=$(med "${mt[@]}") zxm=$(med "${zx[@]}") mxm=$(med "${mx[@]}")
+zsm=$(med "${zs[@]}") msm=$(med "${ms[@]}")
 echo
 echo "zuvo's video seen as: ${zv[*]}; GL driver loaded: ${zg[*]}"
 echo "mpv --no-config ${MPV_VO[*]}"
@@ -150,4 +198,13 @@ echo "  zuvo CPU s: ${zt[*]} (median $zm; at the press of play: ${zi[*]};" \
 echo "  mpv  CPU s: ${mt[*]} (median $mm; X server: ${mx[*]})"
 echo "  zuvo / mpv: $(bx_ratio "$zm" "$mm")x   (goal: at most 1x)"
 echo "  X server for zuvo / for mpv: $(bx_ratio "$zxm" "$mxm")x   (goal: at most 1.1x)"
+echo "  X server while playing, ms per s (${STEADY_FROM}-${STEADY_TO} s after the stream appears):" \
+    "zuvo ${zs[*]} (median $zsm), mpv ${ms[*]} (median $msm): $(bx_ratio "$zsm" "$msm")x"
+if [[ -n ${BEFORE:-} ]]; then
+    bm=$(med "${bt[@]}") bxm=$(med "${bx[@]}") bsm=$(med "${bs[@]}")
+    echo "  before ($BEFORE): CPU s ${bt[*]} (median $bm: $(bx_ratio "$bm" "$mm")x mpv);" \
+        "X server ${bx[*]} (median $bxm: $(bx_ratio "$bxm" "$mxm")x); while playing ${bs[*]}" \
+        "(median $bsm: $(bx_ratio "$bsm" "$msm")x)"
+fi
+echo "load after: $(bx_load)"
 exit 0
