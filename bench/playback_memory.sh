@@ -6,11 +6,24 @@
 #   bench/playback_memory.sh [path/to/zuvo]  (default $ZUVO, else
 #                                             /work/main/build-rel/src/zuvo)
 #   RUNS=1 bench/playback_memory.sh build-rel/src/zuvo
+#   RUNS=9 CPUS=12,13,14 PROGS="zuvo mpv" CASES=clip bench/playback_memory.sh build-rel/src/zuvo
 #
 # Builds nothing: give it a built (Release) zuvo. Installs mpv and vlc with
 # apt-get when missing. Runs on a private X server (1280x800) and a private
 # pulseaudio with a null sink (bench/lib_x.sh); the desktop is never touched.
-# About 15 s per program and case; RUNS (default 3) rounds, medians printed.
+# About 20 s per program and case; RUNS (default 3) rounds, medians printed.
+#   CPUS    X server, sound server and the programs on those cores (a
+#           decoder's thread count follows the cores a program may use)
+#   PROGS   the programs, of "zuvo mpv vlc-dummy vlc-qt" (the default)
+#   CASES   the cases, of "clip list same" (the default)
+#   SAMPLES the moments of the samples, in seconds after the program's
+#           stream appears on the sound server (default "6 8 10 12 14")
+# Each run's figure is the median of its samples, so that one moment's
+# frame queues do not decide it; the figure of a program is the median of
+# its runs. The programs take turns in each round, in the opposite order in
+# the next, so that a drift of the machine's load reaches all of them alike.
+# Besides RSS and PSS, RSS is split as the kernel counts it (anonymous,
+# file-backed, shared memory), to show where two programs differ.
 #
 # Media, made with ffmpeg in a temp folder: the clip of playback_cpu.sh
 # (testsrc2 1280x720 at 30 fps, H.264 veryfast + AAC, 20 s) and 29,999 empty
@@ -29,17 +42,19 @@
 #               video output in its own window
 #   vlc-qt      vlc -I qt --no-qt-privacy-ask, the full GUI
 # VLC refuses to run as root: when the script runs as root, VLC runs as
-# "nobody" with a home of its own under the temp folder. The sample is taken
-# 10 s after the program's stream appears on the sound server.
+# "nobody" with a home of its own under the temp folder.
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib_x.sh"
 bx_init "${1:-}"
 bx_need_peers
 bx_share_for_user
+bx_pin
 RUNS=${RUNS:-3}
 M=$BX_T/media
-SAMPLE_AT=10
+read -r -a SAMPLES <<<"${SAMPLES:-6 8 10 12 14}"
+read -r -a progs <<<"${PROGS:-zuvo mpv vlc-dummy vlc-qt}"
+read -r -a cases <<<"${CASES:-clip list same}"
 
 ffmpeg -v error -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=20" \
     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
@@ -60,22 +75,33 @@ chmod -R a+rX "$M"
 playing() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
 gl_of() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null && echo yes || echo no; }
 
-# sample PID NAME: waits for the stream, then SAMPLE_AT s; prints
-# "rss_kB pss_kB gl".
+# sample PID NAME: waits for the stream, then takes a sample at each of
+# SAMPLES; prints the median of each figure of bx_mem_kb ("rss anon file
+# shmem pss", kB) and whether the program draws through GL.
 sample() {
-    local pid=$1 name=$2
+    local pid=$1 name=$2 t0 at i
+    local -a fig=("" "" "" "" "")
     bx_wait 20 playing || {
         bx_log "$name: no sound stream after 20 s"
-        echo "nan nan no"
+        echo "nan nan nan nan nan no"
         return
     }
-    sleep "$SAMPLE_AT"
-    kill -0 "$pid" 2>/dev/null || {
-        bx_log "$name: exited before the sample"
-        echo "nan nan no"
-        return
-    }
-    echo "$(bx_rss_kb "$pid") $(bx_pss_kb "$pid") $(gl_of "$pid")"
+    t0=$(date +%s%N)
+    for at in "${SAMPLES[@]}"; do
+        bx_sleep_until "$t0" "$at"
+        kill -0 "$pid" 2>/dev/null || {
+            bx_log "$name: exited before the sample at $at s"
+            echo "nan nan nan nan nan no"
+            return
+        }
+        read -r -a now <<<"$(bx_mem_kb "$pid")"
+        for i in 0 1 2 3 4; do fig[i]+="${now[i]} "; done
+    done
+    local out=""
+    for i in 0 1 2 3 4; do
+        out+="$(tr ' ' '\n' <<<"${fig[i]}" | grep -v -e '^$' -e nan | bx_median) "
+    done
+    echo "$out$(gl_of "$pid")"
 }
 
 # run PROGRAM CASE: one start, play, sample, stop; RESULT is the sample.
@@ -101,7 +127,7 @@ run() {
     mpv)
         local args=("$M/clip720.mp4")
         [[ $target != clip ]] && args=(--playlist="$M/$target.m3u")
-        bx_spawn pid "$BX_T/$prog.log" mpv --no-config --really-quiet "${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" \
+        bx_spawn pid "$BX_T/$prog.log" "${BX_PIN[@]}" mpv --no-config --really-quiet "${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" \
             --no-keepaspect "${args[@]}"
         out=$(sample "$pid" mpv)
         bx_stop "$pid"
@@ -110,7 +136,7 @@ run() {
         local intf=(-I dummy)
         [[ $prog == vlc-qt ]] && intf=(-I qt --no-qt-privacy-ask)
         local h=$BX_T/home-nobody
-        bx_spawn pid "$BX_T/$prog.log" "${BX_AS_USER[@]}" env HOME="$h" XDG_CONFIG_HOME="$h/.config" \
+        bx_spawn pid "$BX_T/$prog.log" "${BX_PIN[@]}" "${BX_AS_USER[@]}" env HOME="$h" XDG_CONFIG_HOME="$h/.config" \
             XDG_CACHE_HOME="$h/.cache" XDG_DATA_HOME="$h/.local/share" \
             vlc "${intf[@]}" --no-dbus --no-media-library "$M/$([[ $target != clip ]] && echo "$target.m3u" || echo clip720.mp4)"
         out=$(sample "$pid" "$prog")
@@ -124,52 +150,66 @@ run() {
 
 mb() { awk -v k="$1" 'BEGIN { if (k == "nan") print "nan"; else printf "%.1f", k / 1024 }'; }
 
-progs=(zuvo mpv vlc-dummy vlc-qt)
-cases=(clip list same)
-declare -A rss pss gl
-echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS rounds   sample ${SAMPLE_AT}s into the clip"
-for _ in $(seq "$RUNS"); do
+declare -A rss pss anon file shm gl
+echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS rounds${CPUS:+, on cores $CPUS}   samples at ${SAMPLES[*]} s" \
+    "into the clip   load: $(bx_load)"
+for r in $(seq "$RUNS"); do
+    order=("${progs[@]}")
+    if ((r % 2 == 0)); then
+        order=()
+        for ((i = ${#progs[@]} - 1; i >= 0; i--)); do order+=("${progs[i]}"); done
+    fi
     for kase in "${cases[@]}"; do
-        for prog in "${progs[@]}"; do
+        for prog in "${order[@]}"; do
             run "$prog" "$kase"
-            read -r a b g <<<"$RESULT"
-            rss[$prog,$kase]+="$a "
-            pss[$prog,$kase]+="$b "
+            read -r a an fi sh b g <<<"$RESULT"
+            rss[$prog,$kase]+="$a " anon[$prog,$kase]+="$an " file[$prog,$kase]+="$fi "
+            shm[$prog,$kase]+="$sh " pss[$prog,$kase]+="$b "
             gl[$prog,$kase]=$g
         done
     done
 done
 
+median_of() { tr ' ' '\n' <<<"$1" | grep -v -e '^$' -e nan | bx_median; }
 echo
-printf '%-10s %-14s %12s %12s  %-4s  %s\n' program case "RSS (MB)" "PSS (MB)" GL "RSS of each run (kB)"
+printf '%-10s %-13s %9s %9s %9s %9s %9s  %-4s  %s\n' program case "RSS MB" "PSS MB" "anon MB" "file MB" \
+    "shmem MB" GL "RSS of each run (kB)"
 declare -A mr mp
 for kase in "${cases[@]}"; do
     for prog in "${progs[@]}"; do
-        mr[$prog,$kase]=$(tr ' ' '\n' <<<"${rss[$prog,$kase]}" | grep -v -e '^$' -e nan | bx_median)
-        mp[$prog,$kase]=$(tr ' ' '\n' <<<"${pss[$prog,$kase]}" | grep -v -e '^$' -e nan | bx_median)
-        printf '%-10s %-14s %12s %12s  %-4s  %s\n' "$prog" \
+        mr[$prog,$kase]=$(median_of "${rss[$prog,$kase]}")
+        mp[$prog,$kase]=$(median_of "${pss[$prog,$kase]}")
+        printf '%-10s %-13s %9s %9s %9s %9s %9s  %-4s  %s\n' "$prog" \
             "$(case $kase in list) echo "30,000 list" ;; same) echo "30,000 clips" ;; *) echo "clip alone" ;; esac)" \
-            "$(mb "${mr[$prog,$kase]}")" "$(mb "${mp[$prog,$kase]}")" "${gl[$prog,$kase]}" \
-            "${rss[$prog,$kase]}"
+            "$(mb "${mr[$prog,$kase]}")" "$(mb "${mp[$prog,$kase]}")" \
+            "$(mb "$(median_of "${anon[$prog,$kase]}")")" "$(mb "$(median_of "${file[$prog,$kase]}")")" \
+            "$(mb "$(median_of "${shm[$prog,$kase]}")")" "${gl[$prog,$kase]}" "${rss[$prog,$kase]}"
     done
 done
 echo
-echo "mpv window and Zuvo's video window: $SCREEN_SIZE; zuvo's video seen as: ${ZUVO_VIDEO:-?}" \
-    "(wid: mpv's output in a child window; render-api: in Qt's GL context)"
+[[ -n ${ZUVO_VIDEO:-} ]] &&
+    echo "mpv window and Zuvo's video window: $SCREEN_SIZE; zuvo's video seen as: $ZUVO_VIDEO" \
+        "(wid: mpv's output in a child window; render-api: in Qt's GL context)"
+[[ " ${progs[*]} " == *" zuvo "* ]] || exit 0
 for kase in "${cases[@]}"; do
     line="$kase: zuvo RSS /"
-    for prog in mpv vlc-dummy vlc-qt; do
-        line+=" $prog $(bx_ratio "${mr[zuvo,$kase]}" "${mr[$prog,$kase]}")x"
+    for prog in "${progs[@]}"; do
+        [[ $prog == zuvo ]] || line+=" $prog $(bx_ratio "${mr[zuvo,$kase]}" "${mr[$prog,$kase]}")x"
     done
     line+="; PSS /"
-    for prog in mpv vlc-dummy vlc-qt; do
-        line+=" $prog $(bx_ratio "${mp[zuvo,$kase]}" "${mp[$prog,$kase]}")x"
+    for prog in "${progs[@]}"; do
+        [[ $prog == zuvo ]] || line+=" $prog $(bx_ratio "${mp[zuvo,$kase]}" "${mp[$prog,$kase]}")x"
     done
     echo "$line"
 done
-for prog in "${progs[@]}"; do
-    echo "$prog: the 30,000-entry list adds" \
-        "$(awk -v a="${mr[$prog,list]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB RSS," \
-        "the 30,000 clips $(awk -v a="${mr[$prog,same]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB"
-done
+if [[ " ${cases[*]} " == *" clip "* ]]; then
+    for prog in "${progs[@]}"; do
+        for kase in list same; do
+            [[ " ${cases[*]} " == *" $kase "* ]] || continue
+            echo "$prog: the $([[ $kase == list ]] && echo "30,000-entry list" || echo "30,000 clips") add" \
+                "$(awk -v a="${mr[$prog,$kase]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB RSS"
+        done
+    done
+fi
+echo "load after: $(bx_load)"
 exit 0
