@@ -3,10 +3,15 @@
 #include <QBuffer>
 #include <QFile>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QList>
+#include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
+#include <array>
 
 // The resources live in a static library: nothing would link them in.
 static void initResources() {
@@ -45,18 +50,63 @@ QImage readPng(const QString& path) {
     return reader.read();
 }
 
+// The sizes the program carries, up to 256 so that a screen of scale 2 or
+// more finds sharp art.
+constexpr std::array<int, 8> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
+QImage appIconArt(int size) {
+    return readPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size));
+}
+
+// The application icon, read from the resources at the size asked for. The
+// window system takes every size once, as a window is shown, and nothing
+// needs them after: kept decoded, the eight sizes would hold 360 kB for the
+// whole run.
+class AppIconEngine final : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        // As an icon of all the sizes picks: the smallest that covers the
+        // size asked for, else the largest, scaled to fit.
+        const int wanted = std::max(size.width(), size.height());
+        const auto covering =
+            std::find_if(kIconSizes.begin(), kIconSizes.end(), [&](int s) { return s >= wanted; });
+        const int pick = covering != kIconSizes.end() ? *covering : kIconSizes.back();
+        QIcon one;
+        one.addPixmap(QPixmap::fromImage(appIconArt(pick)));
+        // In device pixels: the caller has applied any screen scale.
+        return one.pixmap(size, 1.0, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, pm);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min({size.width(), size.height(), kIconSizes.back()});
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int s : kIconSizes)
+            sizes.append(QSize(s, s));
+        return sizes;
+    }
+
+    QString key() const override { return QStringLiteral("zuvo-app-icon"); }
+
+    QIconEngine* clone() const override { return new AppIconEngine; }
+};
+
 } // namespace
 
 QIcon appIcon() {
     needResources();
-    QIcon icon;
-    // Up to 256, so that a screen of scale 2 or more finds sharp art.
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QImage art = readPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size));
-        if (!art.isNull())
-            icon.addPixmap(QPixmap::fromImage(art));
-    }
-    return icon;
+    return QIcon(new AppIconEngine);
 }
 
 std::string iconPng(int index) {

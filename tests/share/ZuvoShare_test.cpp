@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,31 @@ TEST(ZuvoShare, TheWindowIconComesInSeveralSizes) {
     ASSERT_FALSE(icon.isNull());
     EXPECT_GE(icon.availableSizes().size(), 3);
     EXPECT_EQ(icon.pixmap(QSize(32, 32)).size(), QSize(32, 32));
+}
+
+// The icon reads its art when a size is asked for; what it gives is what an
+// icon holding every carried size gives, also between and beyond them.
+TEST(ZuvoShare, TheWindowIconGivesWhatAnIconOfAllItsSizesGives) {
+    const QIcon icon = appIcon();
+    QIcon all;
+    for (const QSize& size : icon.availableSizes())
+        all.addPixmap(QPixmap::fromImage(
+            QImage(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size.width()))));
+    ASSERT_EQ(all.availableSizes().size(), icon.availableSizes().size());
+    for (int side : {16, 20, 22, 32, 40, 64, 100, 256, 300}) {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            for (qreal ratio : {1.0, 2.0}) {
+                const QSize size(side, side);
+                const QImage got = icon.pixmap(size, ratio, mode).toImage();
+                const QImage want = all.pixmap(size, ratio, mode).toImage();
+                EXPECT_EQ(got.size(), want.size()) << side << " " << mode << " " << ratio;
+                EXPECT_TRUE(got == want) << side << " " << mode << " " << ratio;
+            }
+            EXPECT_EQ(icon.actualSize(QSize(side, side), mode),
+                      all.actualSize(QSize(side, side), mode))
+                << side;
+        }
+    }
 }
 
 } // namespace
