@@ -12,6 +12,7 @@
 #include "platform/posix/MallocPolicy.h"
 #include "platform/pulse/PulseSoundDevice.h"
 #include "platform/qt/ExitSignals.h"
+#include "platform/qt/FirstPaint.h"
 #include "platform/qt/InstanceServer.h"
 #include "platform/qt/LostDisplay.h"
 #include "platform/qt/QtFolderBrowser.h"
@@ -214,6 +215,9 @@ int main(int argc, char** argv) {
     const auto showPanel = [&] {
         panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->showPanel();
+        // What the start allocated and freed goes back to the system once the
+        // first frame is drawn.
+        zuvo::afterFirstPaint(*panel, zuvo::returnFreedMemory);
         // The desktop's caches follow a first start's registration once the
         // panel is up, in the background.
         QTimer::singleShot(0, [&classes] { classes.startRefresh(); });

@@ -25,4 +25,8 @@ void setMallocPolicy() {
     mallopt(M_TRIM_THRESHOLD, kTrimAbove);
 }
 
+void returnFreedMemory() {
+    malloc_trim(0);
+}
+
 } // namespace zuvo

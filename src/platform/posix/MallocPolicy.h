@@ -11,4 +11,9 @@ namespace zuvo {
 // anew). Call it first in main, before any thread starts.
 void setMallocPolicy();
 
+// Gives the system back the pages of freed memory, which the policy keeps:
+// once, after the start, whose font set-up and pictures free more than the
+// program later needs at a time.
+void returnFreedMemory();
+
 } // namespace zuvo

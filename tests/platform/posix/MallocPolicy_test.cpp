@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace zuvo {
@@ -84,6 +85,39 @@ TEST(MallocPolicy, ManyThreadsAllocatingAtOnceShareAFewArenas) {
     for (auto& t : threads)
         t.join();
     EXPECT_LE(arenaCount(), std::max(before, 2));
+}
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    const int got = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// Under the policy freed blocks keep their pages; returned, they leave the
+// process's resident memory.
+TEST(MallocPolicy, FreedMemoryIsKeptUntilItIsReturned) {
+    ZUVO_SKIP_UNDER_ASAN();
+    setMallocPolicy();
+    // Many small blocks, as a start's set-up leaves them, each touched.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8 * 1024; ++i) {
+        blocks.push_back(std::malloc(1000));
+        std::memset(blocks.back(), 1, 1000);
+    }
+    // One kept at the end, so that the freed ones are not the heap's top.
+    void* last = std::malloc(1000);
+    for (void* block : blocks)
+        std::free(block);
+    const long kept = residentKb();
+    returnFreedMemory();
+    const long returned = residentKb();
+    std::free(last);
+    ASSERT_GT(kept, 0);
+    EXPECT_GT(kept - returned, 6 * 1024) << kept << " kB resident, " << returned << " after";
 }
 
 } // namespace
