@@ -7,6 +7,12 @@ add_library(zuvo_qt_test_support STATIC support/qt_main.cpp)
 target_link_libraries(zuvo_qt_test_support PUBLIC zuvo_test_support zuvo_ui Qt6::Test GTest::gtest)
 file(GLOB ZUVO_SUPPORT_QT CONFIGURE_DEPENDS support/qt/*.h support/qt/*.cpp)
 target_sources(zuvo_qt_test_support PRIVATE ${ZUVO_SUPPORT_QT})
+# The Qt and GoogleTest headers that nearly every test includes, parsed once:
+# every test executable below reuses this precompiled header.
+target_precompile_headers(zuvo_qt_test_support PRIVATE
+  <gtest/gtest.h> <QApplication> <QTest> <QAction> <QElapsedTimer> <QImage> <QLabel> <QListView>
+  <QMenu> <QPointer> <QProcess> <QPushButton> <QScreen> <QTimer> <QWidget>
+  <filesystem> <functional> <map> <memory> <string> <vector>)
 
 foreach(area platform panel playback dialogs shell share ui)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
@@ -16,6 +22,7 @@ foreach(area platform panel playback dialogs shell share ui)
   if(tests)
     add_executable(zuvo_${area}_tests ${tests})
     target_link_libraries(zuvo_${area}_tests PRIVATE zuvo_qt_test_support)
+    target_precompile_headers(zuvo_${area}_tests REUSE_FROM zuvo_qt_test_support)
     target_compile_definitions(zuvo_${area}_tests PRIVATE
       ZUVO_BINARY_DIR="${CMAKE_BINARY_DIR}" ZUVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(zuvo_${area}_tests DISCOVERY_TIMEOUT 60
@@ -126,5 +133,6 @@ endif()
 # replays a run.
 add_executable(zuvo_soak_tests soak/PlaybackSoak_test.cpp)
 target_link_libraries(zuvo_soak_tests PRIVATE zuvo_qt_test_support)
+target_precompile_headers(zuvo_soak_tests REUSE_FROM zuvo_qt_test_support)
 add_test(NAME soak.playback COMMAND zuvo_soak_tests)
 set_tests_properties(soak.playback PROPERTIES LABELS soak TIMEOUT 900 COST 3000)
