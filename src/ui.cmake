@@ -40,6 +40,15 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/fontconfig/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/fontconfig/*.cpp)
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
+# The Qt headers the platform layer and the windows share, parsed once: the
+# windows and the executable reuse this precompiled header. The GLib code
+# stays without it, since Qt's signals keyword clashes with GIO's headers.
+target_precompile_headers(zuvo_platform PRIVATE
+  <QApplication> <QDialog> <QLabel> <QListView> <QMenu> <QMouseEvent> <QPainter> <QPointer>
+  <QPushButton> <QScreen> <QString> <QTimer> <QWidget> <QWindow>
+  <functional> <memory> <string> <vector>)
+file(GLOB ZUVO_GLIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/*.cpp)
+set_source_files_properties(${ZUVO_GLIB_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus
   PkgConfig::GLIB PkgConfig::XCB PkgConfig::FONTCONFIG X11::X11 ${CMAKE_DL_LIBS})
 # libmpv, libpulse and GIO are not linked: each is loaded on first use
@@ -81,9 +90,11 @@ file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/*.qrc)
 add_library(zuvo_ui STATIC ${ZUVO_UI_SOURCES})
 target_link_libraries(zuvo_ui PUBLIC zuvo_platform)
+target_precompile_headers(zuvo_ui REUSE_FROM zuvo_platform)
 
 add_executable(zuvo main_ui.cpp)
 target_link_libraries(zuvo PRIVATE zuvo_ui)
+target_precompile_headers(zuvo REUSE_FROM zuvo_platform)
 install(TARGETS zuvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # An empty Zuvo.ini beside the built executable makes the developer's copy
 # portable: its settings and lists stay in the build folder. Created when
