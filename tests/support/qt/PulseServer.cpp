@@ -1,12 +1,12 @@
 #include "support/qt/PulseServer.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <regex>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -171,11 +171,20 @@ std::vector<uint32_t> PulseServer::sinkVolumes() const {
     const auto text = pactl("get-sink-volume @DEFAULT_SINK@");
     if (!text)
         return out;
-    const std::string firstLine = text->substr(0, text->find('\n'));
-    static const std::regex channel(R"(([\w-]+): (\d+) /)");
-    for (auto it = std::sregex_iterator(firstLine.begin(), firstLine.end(), channel);
-         it != std::sregex_iterator(); ++it)
-        out.push_back(static_cast<uint32_t>(std::stoul((*it)[2].str())));
+    const std::string line = text->substr(0, text->find('\n'));
+    // Each channel is "name: value /"; "Volume: " is followed by no value.
+    const auto inName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    };
+    for (size_t colon = line.find(": "); colon != std::string::npos;
+         colon = line.find(": ", colon + 1)) {
+        const size_t first = colon + 2;
+        size_t end = first;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
+            ++end;
+        if (colon > 0 && inName(line[colon - 1]) && end > first && line.compare(end, 2, " /") == 0)
+            out.push_back(static_cast<uint32_t>(std::stoul(line.substr(first, end - first))));
+    }
     return out;
 }
 
