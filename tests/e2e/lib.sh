@@ -40,25 +40,7 @@ e2e_start() {
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$T/run/no-session-bus
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-    if [[ $wm == openbox ]]; then
-        # Now and then, on a loaded machine, openbox cannot open a display that
-        # has just answered; it is started again then.
-        local try ob
-        for try in 1 2 3; do
-            openbox --sm-disable >"$T/openbox.log" 2>&1 &
-            ob=$!
-            E2E_PIDS+=("$ob")
-            wait_for 10 eval '! kill -0 $ob 2>/dev/null || wm_announced'
-            kill -0 "$ob" 2>/dev/null && wm_announced && break
-        done
-        kill -0 "$ob" 2>/dev/null && wm_announced ||
-            fail "openbox did not start on $DISPLAY: $(cat "$T/openbox.log")"
-    fi
-}
-
-# A window manager has announced itself on the display.
-wm_announced() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    [[ $wm == openbox ]] && start_openbox E2E_PIDS
 }
 
 # e2e_clip NAME SECONDS: a 320x240 video of one colour, without sound.

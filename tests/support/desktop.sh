@@ -59,6 +59,27 @@ start_x() {
     wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server does not answer"
 }
 
+# openbox on $DISPLAY, once it has announced itself; its PID joins the array
+# named $1. Now and then, on a loaded machine, openbox cannot open a display
+# that has just answered; it is started again then.
+start_openbox() {
+    local -n pids=$1
+    local try ob
+    for try in 1 2 3; do
+        openbox --sm-disable >"$T/openbox.log" 2>&1 &
+        ob=$!
+        pids+=("$ob")
+        wait_for 10 eval '! kill -0 $ob 2>/dev/null || wm_announced'
+        kill -0 "$ob" 2>/dev/null && wm_announced && return 0
+    done
+    fail "openbox did not start on $DISPLAY: $(cat "$T/openbox.log")"
+}
+
+# A window manager has announced itself on the display.
+wm_announced() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 start_pulse() {
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
         --log-target=file:"$T/pa.log" -L "module-null-sink sink_name=nullsink" \

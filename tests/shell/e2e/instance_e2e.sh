@@ -13,9 +13,7 @@ source "$(dirname "$0")/../../support/desktop.sh"
 desktop_init "Xvfb xdotool xprop openbox ffmpeg pulseaudio dbus-daemon playerctl"
 start_x
 # A window manager, to minimise the panel with.
-openbox --sm-disable >"$T/openbox.log" 2>&1 &
-DESKTOP_PIDS+=("$!")
-wait_for 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
+start_openbox DESKTOP_PIDS
 start_pulse
 start_bus
 for c in a b c d e; do clip "$c" 6 gray; done
