@@ -8,7 +8,9 @@ target_link_libraries(zuvo_qt_test_support PUBLIC zuvo_test_support zuvo_ui Qt6:
 file(GLOB ZUVO_SUPPORT_QT CONFIGURE_DEPENDS support/qt/*.h support/qt/*.cpp)
 target_sources(zuvo_qt_test_support PRIVATE ${ZUVO_SUPPORT_QT})
 # The Qt and GoogleTest headers that nearly every test includes, parsed once:
-# every test executable below reuses this precompiled header.
+# every test executable below reuses this precompiled header. It serves only
+# executables compiled with the same flags and definitions as this library
+# (gcc parses the headers again for one that differs, -Winvalid-pch says so).
 target_precompile_headers(zuvo_qt_test_support PRIVATE
   <gtest/gtest.h> <QApplication> <QTest> <QAction> <QElapsedTimer> <QImage> <QLabel> <QListView>
   <QMenu> <QPointer> <QProcess> <QPushButton> <QScreen> <QTimer> <QWidget>
@@ -30,7 +32,10 @@ foreach(area platform panel playback dialogs shell share ui)
   endif()
 endforeach()
 # The program loads libpulse itself; its tests build channel maps with it.
-target_link_libraries(zuvo_platform_tests PRIVATE PkgConfig::PULSE)
+# Only the library: its compile flags (-D_REENTRANT) would keep these tests
+# from the shared precompiled header.
+get_target_property(ZUVO_PULSE_LIBRARY PkgConfig::PULSE INTERFACE_LINK_LIBRARIES)
+target_link_libraries(zuvo_platform_tests PRIVATE ${ZUVO_PULSE_LIBRARY})
 
 # The interface thread's latency, as the window manager's ping measures it.
 find_package(X11)
