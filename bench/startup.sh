@@ -9,6 +9,8 @@
 #   PROGRAMS="floor zuvo zuvo-30k" bench/startup.sh build-rel/src/zuvo
 #   CPUS=0,1 bench/startup.sh ...         everything (X and sound server too) on those cores
 #   BEFORE=old/zuvo bench/startup.sh ...  also before, before-30k, before-100k from that binary
+#   BEFORE_PROGRAMS="before before-first"  which of before, before-first, before-30k,
+#                                          before-100k (the default: all but before-first)
 #   BENCH_BIN=dir                         where zuvo_floor and zuvo_map_wait are (default ../bench beside zuvo)
 #
 # The programs (PROGRAMS picks some, in this order):
@@ -52,7 +54,8 @@ MAP_WAIT=$(readlink -f "$BENCH_BIN/zuvo_map_wait")
 read -r -a programs <<<"$PROGRAMS"
 if [[ -n ${BEFORE:-} ]]; then
     BEFORE=$(readlink -f "$BEFORE")
-    programs+=(before before-30k before-100k)
+    read -r -a before_programs <<<"${BEFORE_PROGRAMS:-before before-30k before-100k}"
+    programs+=("${before_programs[@]}")
 fi
 pin=()
 if [[ -n ${CPUS:-} ]]; then
@@ -122,6 +125,9 @@ run_once() {
     if [[ $name == zuvo-first ]]; then
         make_home "$name"
         make_zuvo zuvo-first "$BX_ZUVO"
+    elif [[ $name == before-first ]]; then
+        make_home "$name"
+        make_zuvo before-first "$BEFORE"
     fi
     home=$(home_of "$name")
     [[ $(id -u) -eq 0 ]] && chown -R nobody:nogroup "$home" "$BX_T"/zuvo* "$BX_T"/before* 2>/dev/null
@@ -168,6 +174,8 @@ ratio() {
 echo
 ratio "zuvo / floor" zuvo floor
 ratio "zuvo-first / zuvo (second start)" zuvo-first zuvo
+ratio "before-first / before" before-first before
+ratio "zuvo-first / before-first" zuvo-first before-first
 ratio "zuvo-30k / zuvo" zuvo-30k zuvo
 ratio "zuvo-100k / zuvo" zuvo-100k zuvo
 ratio "zuvo-30k / audacious-30k" zuvo-30k audacious-30k
