@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,16 +30,131 @@ bool storable(const std::string& path) {
            std::strlen(p) == n;
 }
 
-// Appends the lines that name existing files, in their order. The files are
-// tested all at once, spread over the cores: a long list is mostly waiting on
-// the file system.
-void addExisting(colFiles& files, std::vector<std::string>& lines) {
-    const std::vector<unsigned char> exists = fs::fileexistsEach(lines);
-    files.reserve(static_cast<size_t>(std::count(exists.begin(), exists.end(), 1)));
-    // The lines are not needed afterwards: each path moves into its entry.
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (exists[i])
-            files.Add(std::move(lines[i]), -1);
+// The lines of a list file, read as a stream into buffers of their own and
+// kept there: each line is followed in its buffer by a NUL in place of its
+// line end, so that the paths are tested and taken where they lie. Lines end
+// at CR LF, LF or a lone CR; empty lines, and lines longer than PATH_MAX
+// (which no path can be), are passed over without being kept, so a huge
+// file of garbage holds no more than one buffer.
+class ListLines {
+public:
+    ListLines() = default;
+    ListLines(const ListLines&) = delete;
+    ListLines& operator=(const ListLines&) = delete;
+    ~ListLines() {
+        for (const Buffer& b : m_buffers)
+            ::munmap(b.data, b.size);
+    }
+
+    // False when the file cannot be opened or read to its end (the lines
+    // read so far stay).
+    bool read(const std::string& path);
+
+    std::vector<std::string_view> lines;
+
+private:
+    struct Buffer {
+        char* data;
+        size_t size;
+    };
+    // Mapped, not allocated: given back whole when the list is taken, the
+    // buffers leave nothing behind in the heap.
+    char* newBuffer(size_t size) {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        m_buffers.push_back({static_cast<char*>(p), size});
+        return static_cast<char*>(p);
+    }
+
+    std::vector<Buffer> m_buffers;
+};
+
+bool ListLines::read(const std::string& path) {
+    lines.clear();
+    const int fd = fs::openRegularFile(path);
+    if (fd < 0)
+        return false;
+    // One buffer for the whole file, as far as its size is known.
+    constexpr size_t kPage = 4096, kLeast = 64 << 10, kMost = 4 << 20;
+    struct stat st;
+    size_t size = kLeast;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        size = std::clamp((static_cast<size_t>(st.st_size) + kPage) / kPage * kPage, kLeast, kMost);
+    char* buf = newBuffer(size);
+    size_t fill = 0;       // bytes in buf
+    size_t start = 0;      // where the line being read begins in buf
+    size_t linesInBuf = 0; // lines kept in buf
+    bool tooLong = false;  // the line being read passed PATH_MAX and is dropped
+    bool afterCr = false;  // the last line ended at a CR, whose LF may follow
+    bool ok = buf != nullptr;
+    while (ok) {
+        // One byte is kept free behind the data, for the NUL of a last line
+        // without a line end.
+        if (fill + 1 == size) {
+            const size_t partial = fill - start;
+            char* next = linesInBuf == 0 ? buf : newBuffer(size);
+            if (!next) {
+                ok = false;
+                break;
+            }
+            std::memmove(next, buf + start, partial);
+            buf = next;
+            fill = partial;
+            start = 0;
+            linesInBuf = 0;
+        }
+        // A read at a time goes no further than needed to take the lines:
+        // the rest of an overlong line is read again into the same place.
+        constexpr size_t kRead = 1 << 20;
+        const ssize_t n = ::read(fd, buf + fill, std::min(kRead, size - 1 - fill));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        size_t pos = fill;
+        fill += static_cast<size_t>(n);
+        if (afterCr && buf[pos] == '\n')
+            start = ++pos;
+        afterCr = false;
+        while (pos < fill) {
+            const void* lf = std::memchr(buf + pos, '\n', fill - pos);
+            const size_t limit =
+                lf ? static_cast<size_t>(static_cast<const char*>(lf) - buf) : fill;
+            const void* cr = std::memchr(buf + pos, '\r', limit - pos);
+            const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - buf) : limit;
+            if (end == fill)
+                break;
+            const size_t length = end - start;
+            if (!tooLong && length > 0 && length <= PATH_MAX) {
+                lines.emplace_back(buf + start, length);
+                ++linesInBuf;
+            }
+            tooLong = false;
+            pos = end + 1;
+            if (buf[end] == '\r') {
+                if (pos == fill)
+                    afterCr = true;
+                else if (buf[pos] == '\n')
+                    ++pos;
+            }
+            buf[end] = '\0';
+            start = pos;
+        }
+        // The rest of an overlong line need not be kept.
+        if (tooLong || fill - start > PATH_MAX) {
+            tooLong = true;
+            fill = start;
+        }
+    }
+    if (buf && !tooLong && fill > start && fill - start <= PATH_MAX) {
+        buf[fill] = '\0';
+        lines.emplace_back(buf + start, fill - start);
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -91,72 +209,6 @@ bool trySaveList(AppState& state, std::string& name, int* error) {
     return true;
 }
 
-bool readListLines(const std::string& path, std::vector<std::string>& lines) {
-    lines.clear();
-    const int fd = fs::openRegularFile(path);
-    if (fd < 0)
-        return false;
-    std::string line;
-    bool tooLong = false; // the current line passed PATH_MAX and is dropped
-    bool afterCr = false; // the last line ended at a CR, whose LF may follow
-    auto endLine = [&] {
-        if (!tooLong && !line.empty())
-            lines.push_back(line);
-        line.clear();
-        tooLong = false;
-    };
-    std::vector<char> buf(65536);
-    bool ok = true;
-    for (;;) {
-        ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        std::string_view chunk(buf.data(), static_cast<size_t>(n));
-        if (afterCr && chunk.front() == '\n')
-            chunk.remove_prefix(1);
-        afterCr = false;
-        while (!chunk.empty()) {
-            // The first line end: an LF, or a CR before it.
-            const void* lf = std::memchr(chunk.data(), '\n', chunk.size());
-            const size_t limit =
-                lf ? static_cast<size_t>(static_cast<const char*>(lf) - chunk.data())
-                   : chunk.size();
-            const void* cr = std::memchr(chunk.data(), '\r', limit);
-            const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - chunk.data())
-                               : lf ? limit
-                                    : std::string_view::npos;
-            const std::string_view part = chunk.substr(0, end);
-            if (!tooLong) {
-                if (line.size() + part.size() > PATH_MAX) {
-                    tooLong = true;
-                    line.clear();
-                    line.shrink_to_fit();
-                } else {
-                    line.append(part);
-                }
-            }
-            if (end == std::string_view::npos)
-                break;
-            endLine();
-            // Lines end at CR LF, LF or a lone CR.
-            if (chunk[end] == '\r') {
-                if (end + 1 == chunk.size())
-                    afterCr = true;
-                else if (chunk[end + 1] == '\n')
-                    chunk.remove_prefix(1);
-            }
-            chunk.remove_prefix(end + 1);
-        }
-    }
-    endLine();
-    ::close(fd);
-    return ok;
-}
-
 void LoadList(AppState& state, std::string& name) {
     if (name.empty())
         name = kDefaultList;
@@ -169,9 +221,19 @@ void LoadList(AppState& state, std::string& name) {
     colFiles& files = state.files();
     files.Clear();
 
-    std::vector<std::string> lines;
-    readListLines(path, lines);
-    addExisting(files, lines);
+    // The lines that name existing files, in their order. The files are
+    // tested all at once, spread over the cores (a long list is mostly
+    // waiting on the file system), and each thread makes the entries of the
+    // files it found.
+    ListLines text;
+    text.read(path);
+    std::vector<std::unique_ptr<clsFile>> found(text.lines.size());
+    fs::forEachExisting(text.lines, [&](size_t i) {
+        auto entry = std::make_unique<clsFile>();
+        entry->sFile.assign(text.lines[i]);
+        found[i] = std::move(entry);
+    });
+    files.appendAll(std::move(found));
 }
 
 } // namespace zuvo

@@ -20,14 +20,11 @@ void SaveList(AppState& state, std::string& name);
 bool trySaveList(AppState& state, std::string& name, int* error = nullptr);
 // Replaces the playlist by the entries of the list file name in sListFolder
 // whose files exist, if that list file exists. An empty name becomes
-// "default.zvl" in the caller's variable.
+// "default.zvl" in the caller's variable. Lines end at CR LF, LF or a lone
+// CR; empty lines and lines longer than PATH_MAX (which no path can be) are
+// passed over. A file that cannot be read to its end gives the lines read
+// before.
 void LoadList(AppState& state, std::string& name);
-// The lines of a list file, read as a stream: lines end at CR LF, LF or a
-// lone CR; empty lines, and lines longer than PATH_MAX (which no path can
-// be), are passed over without being kept. False when path is no regular
-// file or cannot be opened or read to its end (the lines read so far stay).
-bool readListLines(const std::string& path, std::vector<std::string>& lines);
-
 // The bytes SaveList writes for the playlist.
 std::string formatList(const AppState& state);
 

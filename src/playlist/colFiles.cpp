@@ -4,6 +4,9 @@
 #include "playlist/MediaUrl.h"
 #include "playlist/PlaylistFiles.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zuvo {
 
 bool colFiles::exists(int16_t index) const {
@@ -45,6 +48,16 @@ bool colFiles::SwapItem(int16_t index1, int16_t index2) {
         m_items[static_cast<size_t>(index1)]->sFile.swap(
             m_items[static_cast<size_t>(index2)]->sFile);
     return true;
+}
+
+void colFiles::appendAll(std::vector<std::unique_ptr<clsFile>>&& entries) {
+    entries.erase(std::remove(entries.begin(), entries.end(), nullptr), entries.end());
+    if (m_items.empty()) {
+        m_items = std::move(entries);
+        return;
+    }
+    m_items.insert(m_items.end(), std::make_move_iterator(entries.begin()),
+                   std::make_move_iterator(entries.end()));
 }
 
 void colFiles::Clear() {

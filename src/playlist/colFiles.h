@@ -55,7 +55,8 @@ public:
     Iterator begin() const { return Iterator(m_items.begin()); }
     Iterator end() const { return Iterator(m_items.end()); }
 
-    void reserve(size_t n) { m_items.reserve(n); }
+    // Appends the entries in their order, passing over empty places.
+    void appendAll(std::vector<std::unique_ptr<clsFile>>&& entries);
 
 private:
     bool exists(int16_t index) const;

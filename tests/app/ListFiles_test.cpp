@@ -203,6 +203,32 @@ TEST_F(ListFiles, LongListKeepsExistingFilesInFileOrder) {
     EXPECT_EQ(entries(), expected);
 }
 
+// A list longer than one read buffer (a few MiB) is read in several: the
+// line that runs across the end of one is whole in the next, and no line
+// end is lost where a read stops between a CR and its LF.
+TEST_F(ListFiles, ListLongerThanItsReadBufferKeepsEveryLine) {
+    const std::string folder = dir.file("media/" + std::string(250, 'f'));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> files;
+    for (int i = 1; i <= 41; ++i) {
+        files.push_back(folder + "/" + std::string(static_cast<size_t>(i), 'n') + ".mp3");
+        writeBytes(files.back(), "");
+    }
+    const char* const ends[] = {"\r\n", "\r\n", "\n", "\r"};
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (size_t i = 0; bytes.size() < (11u << 19); ++i) {
+        expected.push_back(files[i % files.size()]);
+        bytes += expected.back() + ends[i % 4];
+    }
+    writeBytes(dir.file("lists/big.zvl"), bytes);
+    std::string name = "big.zvl";
+    LoadList(*state, name);
+    const std::vector<std::string> got = entries();
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 TEST_F(ListFiles, LoadOfMissingListChangesNothing) {
     setEntries({"/keep.mp3"});
     state->sLastList = "current.zvl";

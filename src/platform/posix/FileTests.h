@@ -1,15 +1,24 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zuvo::fs {
 
 // fileexists for many paths at once: answer i is 1 when paths[i] names an
 // existing file that is not a folder (links followed), else 0. The tests are
-// spread over a bounded pool of threads, one for each core this process may
-// run on and at most eight; a short list is tested on the caller's thread
-// alone, where threads would cost more than they save.
+// spread over a bounded pool of threads (parallelRuns); a short list is
+// tested on the caller's thread alone.
 std::vector<unsigned char> fileexistsEach(const std::vector<std::string>& paths);
+
+// The same tests for paths held elsewhere, each followed in memory by a NUL
+// (which is not part of it): found(i) is called once for each paths[i] that
+// fileexists answers true for, on whichever thread tested it, so several at
+// a time.
+void forEachExisting(const std::vector<std::string_view>& paths,
+                     const std::function<void(size_t)>& found);
 
 } // namespace zuvo::fs
