@@ -2,38 +2,38 @@
 
 #include "platform/posix/FileSystem.h"
 
+#include <string_view>
+
 namespace zuvo {
 
 namespace {
 
-std::string lastComponent(const std::string& path) {
+std::string_view lastComponent(std::string_view path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string cutExtension(std::string name, bool showExtension) {
+std::string_view cutExtension(std::string_view name, bool showExtension) {
     if (showExtension)
         return name;
     const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.resize(dot);
-    return name;
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
 } // namespace
 
 std::string displayNameFromPath(const std::string& sFile, bool showExtension) {
-    return cutExtension(lastComponent(sFile), showExtension);
+    return std::string(cutExtension(lastComponent(sFile), showExtension));
 }
 
 std::string displayNameFromFileSystem(const std::string& sFile, bool showExtension) {
-    const std::string name = lastComponent(sFile);
+    const std::string_view name = lastComponent(sFile);
     if (name.empty() || name.front() == '.')
         return {};
     // Links are followed; a folder, a device or a missing file lists no name.
     if (!fs::isRegularFile(sFile))
         return {};
-    return cutExtension(name, showExtension);
+    return std::string(cutExtension(name, showExtension));
 }
 
 } // namespace zuvo
