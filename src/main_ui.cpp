@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Handover.h"
 #include "app/Startup.h"
+#include "panel/RowsAhead.h"
 #include "panel/frmControl.h"
 #include "platform/dbus/ScreenSaverInhibit.h"
 #include "platform/dbus/SessionBus.h"
@@ -121,8 +122,12 @@ int main(int argc, char** argv) {
     const bool listStart =
         line.entries.empty() || (!line.enqueue && zuvo::isListFileArgument(line.entries.front()));
     std::thread listReader;
+    zuvo::RowsAhead rowsAhead; // the list's rows, made on the same thread
     if (listStart)
-        listReader = std::thread([&state, &line] { zuvo::mainWithOptions(state, line, nullptr); });
+        listReader = std::thread([&state, &line, &rowsAhead] {
+            zuvo::mainWithOptions(state, line, nullptr);
+            rowsAhead = zuvo::RowsAhead::make(state);
+        });
 
     // Qt gets only the program's name, so that it takes none of Zuvo's
     // arguments for its own options; it is configured from its environment.
@@ -213,7 +218,8 @@ int main(int argc, char** argv) {
     });
     instance.serve(instanceFd);
     const auto showPanel = [&] {
-        panel = std::make_unique<zuvo::frmControl>(state, services);
+        if (!panel)
+            panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->showPanel();
         // What the start allocated and freed goes back to the system once the
         // first frame is drawn.
@@ -231,7 +237,12 @@ int main(int argc, char** argv) {
         }
     };
     if (listReader.joinable()) {
+        // The panel is made while the list is read: it looks at the state
+        // only from its load handler on.
+        auto made = std::make_unique<zuvo::frmControl>(state, services);
         listReader.join();
+        panel = std::move(made);
+        panel->setRowsAhead(std::move(rowsAhead));
         showPanel();
     } else {
         zuvo::mainWithOptions(state, line, showPanel);

@@ -16,6 +16,7 @@
 #include "panel/PlaylistModel.h"
 #include "panel/PlaylistView.h"
 #include "panel/PositionBar.h"
+#include "panel/RowsAhead.h"
 #include "panel/VolumeBar.h"
 #include "panel/core/DisplayName.h"
 #include "platform/SoundDevice.h"
@@ -327,7 +328,19 @@ void frmControl::Load() {
 }
 
 void frmControl::ShowData() {
+    const std::unique_ptr<RowsAhead> ahead = std::move(m_rowsAhead);
+    const colFiles* files = m_state.filesIfAny();
+    if (ahead && ahead->showExtension == m_mnExtension->isChecked() &&
+        ahead->rows.size() == (files ? files->Count() : 0)) {
+        m_rows->setRows(std::move(ahead->rows));
+        SetListIndex(-1);
+        return;
+    }
     rebuildRows(displayNameFromPath);
+}
+
+void frmControl::setRowsAhead(RowsAhead rows) {
+    m_rowsAhead = std::make_unique<RowsAhead>(std::move(rows));
 }
 
 void frmControl::rebuildRows(std::string (*displayName)(const std::string&, bool)) {

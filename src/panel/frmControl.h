@@ -26,6 +26,7 @@ class PanelButton;
 class PlaylistEditor;
 class PlaylistModel;
 class PositionBar;
+struct RowsAhead;
 class VolumeBar;
 class Transport;
 
@@ -47,6 +48,11 @@ public:
     // Rebuilds the list from the playlist, names from the path text; no
     // selection afterwards.
     void ShowData();
+    // Rows made ahead for the playlist as it is (RowsAhead::make): the next
+    // ShowData takes them in place of making its own when they were made for
+    // the extension option it finds and for as many entries as the playlist
+    // holds, and drops them either way.
+    void setRowsAhead(RowsAhead rows);
     // The one orderly exit (the close label, the window manager's close, the
     // exit signals, the session's end): saves the list, then the settings,
     // then ends the process. A call while it runs does nothing.
@@ -150,6 +156,7 @@ private:
     std::unique_ptr<ScreenHolder> m_screens;
     std::unique_ptr<Transport> m_transport;
     bool m_loaded = false;
+    std::unique_ptr<RowsAhead> m_rowsAhead;
 
     QListView* m_list1 = nullptr;
     PlaylistModel* m_rows = nullptr;

@@ -5,6 +5,7 @@
 #include "panel/ClickLabel.h"
 #include "panel/PanelButton.h"
 #include "panel/PanelLayout.h"
+#include "panel/RowsAhead.h"
 #include "playback/ScreenHolder.h"
 #include "playback/frmScreen.h"
 
@@ -322,6 +323,60 @@ TEST_F(Panel, ExtensionToggleRenamesRowsFromTheFileSystem) {
     control<QAction>(p, "mnExtension")->trigger(); // an empty list stays empty
     EXPECT_EQ(p.ListCount(), 0);
     EXPECT_TRUE(p.checkedOptions().ShowExtension);
+}
+
+// The rows made ahead on the list's thread are the rows ShowData makes, in
+// order, for a list long enough to be made on several threads.
+TEST_F(Panel, RowsMadeAheadAreTheRowsShowDataMakes) {
+    for (const bool showExtension : {false, true}) {
+        SCOPED_TRACE(showExtension);
+        panel.reset();
+        state->files().Clear();
+        for (int i = 0; i < 20000; ++i)
+            state->files().Add("/m/" + std::to_string(i) + (i % 3 ? ".a.mp3" : ""), -1);
+        writeIni(showExtension ? "[Zuvo]\r\nShowExtension=True\r\n" : "");
+        const RowsAhead ahead = RowsAhead::make(*state);
+        EXPECT_EQ(ahead.showExtension, showExtension);
+        load();
+        ASSERT_EQ(ahead.rows.size(), panel->ListCount());
+        EXPECT_TRUE(std::vector<QString>(ahead.rows.begin(), ahead.rows.end()) == rowTexts());
+    }
+}
+
+// The load handler's ShowData takes rows made ahead only when they were made
+// for its extension option and for as many entries; later ones make their own.
+TEST_F(Panel, RowsMadeAheadAreTakenOnlyWhenTheyFit) {
+    const struct {
+        const char* what;
+        bool madeWithExtension;
+        int entriesAfter; // entries in the playlist when the panel loads
+        bool taken;
+    } cases[] = {
+        {"made for this list", false, 2, true},
+        {"made for the other extension option", true, 2, false},
+        {"an entry added since", false, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.reset();
+        state->files().Clear();
+        state->files().Add("/m/a.mp3", -1);
+        state->files().Add("/m/b.mp3", -1);
+        RowsAhead ahead;
+        ahead.showExtension = c.madeWithExtension;
+        ahead.rows = {"ahead 1", "ahead 2"};
+        if (c.entriesAfter == 3)
+            state->files().Add("/m/c.mp3", -1);
+        make().setRowsAhead(ahead);
+        load();
+        const std::vector<QString> own = c.entriesAfter == 3 ? std::vector<QString>{"a", "b", "c"}
+                                                             : std::vector<QString>{"a", "b"};
+        const std::vector<QString> made = {"ahead 1", "ahead 2"};
+        EXPECT_EQ(rowTexts(), c.taken ? made : own);
+        EXPECT_EQ(panel->ListIndex(), -1);
+        panel->ShowData();
+        EXPECT_EQ(rowTexts(), own) << "taken once";
+    }
 }
 
 TEST_F(Panel, InvalidUtf8PathsShowReadablyAndKeepTheirBytes) {
