@@ -9,6 +9,8 @@
 
 namespace zuvo {
 
+class ListTail;
+
 // Zuvo's program-wide state, owned by the application and handed to each
 // part that needs it.
 class AppState {
@@ -32,6 +34,14 @@ public:
     std::string sNewFolder;    // folder last chosen in the save dialog, kept for the run
     intptr_t hPrevWndProc = 0; // non-zero while the video window's filter is installed
     bool bOpening = false;     // true only while the auto-advance opens a file
+
+    // A long list restored at start shows its first entries at once: while
+    // listHead is not 0, the next LoadList takes only the entries of the
+    // first lines, at least listHead of them, and leaves the other lines to
+    // listTail, tested on threads of their own meanwhile. finishListTail
+    // adds their entries; nothing else may look at the playlist before.
+    size_t listHead = 0;
+    std::shared_ptr<ListTail> listTail;
 
 private:
     AppPaths m_paths;

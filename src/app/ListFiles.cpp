@@ -3,17 +3,23 @@
 #include "app/AppState.h"
 #include "platform/posix/FileSystem.h"
 #include "platform/posix/FileTests.h"
+#include "platform/posix/ParallelRuns.h"
 #include "playlist/colFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zuvo {
@@ -28,6 +34,12 @@ bool storable(const std::string& path) {
     const size_t n = path.size();
     return n > 0 && std::memchr(p, '\n', n) == nullptr && std::memchr(p, '\r', n) == nullptr &&
            std::strlen(p) == n;
+}
+
+std::unique_ptr<clsFile> makeEntry(std::string_view path) {
+    auto entry = std::make_unique<clsFile>();
+    entry->sFile.assign(path);
+    return entry;
 }
 
 // The lines of a list file, read as a stream into buffers of their own and
@@ -159,6 +171,72 @@ bool ListLines::read(const std::string& path) {
 
 } // namespace
 
+// The lines of a list past its head, and the entries of the ones that name
+// existing files, made by a few threads of its own while the panel starts.
+// They leave a core to the thread that starts the panel; the thread that
+// finishes takes part in what is left.
+class ListTail {
+public:
+    ListTail(std::unique_ptr<ListLines> text, size_t first)
+        : m_text(std::move(text)), m_next(first), m_found(m_text->lines.size()) {
+        const size_t left = m_text->lines.size() - first;
+        const size_t threads =
+            std::min<size_t>({std::max(1u, usableCores()) - 1, kMaxThreads, left / kPerThread});
+        for (size_t t = 0; t < threads; ++t) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break; // No more threads to be had: finish does the rest.
+            }
+        }
+    }
+    ListTail(const ListTail&) = delete;
+    ListTail& operator=(const ListTail&) = delete;
+    ~ListTail() { join(); }
+
+    void appendTo(colFiles& files) {
+        work();
+        join();
+        files.appendAll(std::move(m_found));
+    }
+
+private:
+    static constexpr size_t kMaxThreads = 8;
+    static constexpr size_t kPerThread = 2048;
+    static constexpr size_t kRun = 256;
+
+    void work() {
+        const std::vector<std::string_view>& lines = m_text->lines;
+        fs::FileTester tester;
+        for (;;) {
+            const size_t first = m_next.fetch_add(kRun, std::memory_order_relaxed);
+            if (first >= lines.size())
+                return;
+            const size_t last = std::min(lines.size(), first + kRun);
+            for (size_t i = first; i < last; ++i)
+                if (tester.exists(lines[i]))
+                    m_found[i] = makeEntry(lines[i]);
+        }
+    }
+    void join() {
+        for (std::thread& t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+
+    std::unique_ptr<ListLines> m_text;
+    std::atomic<size_t> m_next;
+    std::vector<std::unique_ptr<clsFile>> m_found;
+    std::vector<std::thread> m_threads;
+};
+
+void finishListTail(AppState& state) {
+    // Taken from the state first: nothing can see it half appended.
+    const std::shared_ptr<ListTail> tail = std::move(state.listTail);
+    if (tail)
+        tail->appendTo(state.files());
+}
+
 std::string formatList(const AppState& state) {
     std::string out;
     const colFiles* filesIfAny = state.filesIfAny();
@@ -183,6 +261,7 @@ void SaveList(AppState& state, std::string& name) {
 }
 
 bool trySaveList(AppState& state, std::string& name, int* error) {
+    finishListTail(state);
     auto fail = [error](int code) {
         if (error)
             *error = code != 0 ? code : EIO;
@@ -218,6 +297,8 @@ void LoadList(AppState& state, std::string& name) {
     if (!fs::isRegularFile(path))
         return;
     state.sLastList = name;
+    const size_t head = std::exchange(state.listHead, 0);
+    state.listTail.reset();
     colFiles& files = state.files();
     files.Clear();
 
@@ -225,15 +306,36 @@ void LoadList(AppState& state, std::string& name) {
     // tested all at once, spread over the cores (a long list is mostly
     // waiting on the file system), and each thread makes the entries of the
     // files it found.
-    ListLines text;
-    text.read(path);
-    std::vector<std::unique_ptr<clsFile>> found(text.lines.size());
-    fs::forEachExisting(text.lines, [&](size_t i) {
-        auto entry = std::make_unique<clsFile>();
-        entry->sFile.assign(text.lines[i]);
-        found[i] = std::move(entry);
-    });
+    auto text = std::make_unique<ListLines>();
+    text->read(path);
+    const std::vector<std::string_view>& lines = text->lines;
+    std::vector<std::unique_ptr<clsFile>> found(lines.size());
+    auto test = [&](size_t first, size_t count) {
+        fs::forEachExisting(std::span(lines).subspan(first, count),
+                            [&](size_t i) { found[first + i] = makeEntry(lines[first + i]); });
+    };
+    if (head == 0) {
+        test(0, lines.size());
+        files.appendAll(std::move(found));
+        return;
+    }
+    // Only the head now: lines are tested until it has its entries, and the
+    // rest is left to the tail.
+    size_t tested = 0;
+    size_t have = 0;
+    while (tested < lines.size() && have < head) {
+        const size_t count = std::min(lines.size() - tested, std::max<size_t>(head - have, 256));
+        test(tested, count);
+        have += static_cast<size_t>(
+            std::count_if(found.begin() + static_cast<ptrdiff_t>(tested),
+                          found.begin() + static_cast<ptrdiff_t>(tested + count),
+                          [](const auto& e) { return e != nullptr; }));
+        tested += count;
+    }
+    found.resize(tested);
     files.appendAll(std::move(found));
+    if (tested < lines.size())
+        state.listTail = std::make_shared<ListTail>(std::move(text), tested);
 }
 
 } // namespace zuvo

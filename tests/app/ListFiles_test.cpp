@@ -1,5 +1,7 @@
 #include "app/ListFiles.h"
 
+#include "app/AppState.h"
+
 #include "support/AppFixture.h"
 #include "support/FileSizeLimit.h"
 
@@ -227,6 +229,81 @@ TEST_F(ListFiles, ListLongerThanItsReadBufferKeepsEveryLine) {
     const std::vector<std::string> got = entries();
     ASSERT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
+}
+
+// A list loaded with a head takes at least that many entries, the first
+// ones in order, and leaves the rest to the tail; once the tail is finished
+// the playlist is the one a whole load gives. A save with the tail pending
+// writes the whole list; a load meanwhile replaces the pending one.
+TEST_F(ListFiles, AListLoadedWithAHeadGetsTheRestFromItsTail) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 50; ++i) {
+        files.push_back(dir.file("media/" + std::to_string(i) + ".mp3"));
+        writeBytes(files.back(), "");
+    }
+    // lines lines; every missingEvery-th names no file (0: none missing).
+    auto writeList = [&](const std::string& name, int lines, int missingEvery) {
+        std::string bytes;
+        std::vector<std::string> expected;
+        for (int i = 0; i < lines; ++i) {
+            if (missingEvery && i % missingEvery == 0) {
+                bytes += dir.file("media/gone " + std::to_string(i)) + "\r\n";
+                continue;
+            }
+            expected.push_back(files[static_cast<size_t>(i) % files.size()]);
+            bytes += expected.back() + "\r\n";
+        }
+        writeBytes(dir.file("lists/" + name), bytes);
+        return expected;
+    };
+    const struct {
+        const char* what;
+        int lines, missingEvery;
+        bool tail;
+    } cases[] = {
+        {"every file there", 12000, 0, true},
+        {"one line in two names no file", 12000, 2, true},
+        {"no line names a file", 12000, 1, false},
+        {"a list shorter than the head", 300, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> expected = writeList("h.zvl", c.lines, c.missingEvery);
+        state->listHead = 1000;
+        std::string name = "h.zvl";
+        LoadList(*state, name);
+        EXPECT_EQ(state->listHead, 0u) << "only the next load is split";
+        const std::vector<std::string> head = entries();
+        EXPECT_GE(head.size(), std::min<size_t>(1000, expected.size()));
+        EXPECT_TRUE(std::equal(head.begin(), head.end(), expected.begin()));
+        EXPECT_EQ(state->listTail != nullptr, c.tail);
+        finishListTail(*state);
+        EXPECT_EQ(state->listTail, nullptr);
+        EXPECT_TRUE(entries() == expected);
+    }
+
+    const std::vector<std::string> whole = writeList("h.zvl", 12000, 0);
+    state->listHead = 1000;
+    std::string name = "h.zvl";
+    LoadList(*state, name);
+    ASSERT_NE(state->listTail, nullptr);
+    std::string saved = "saved.zvl";
+    SaveList(*state, saved);
+    std::string bytes;
+    for (const std::string& f : whole)
+        bytes += f + "\r\n";
+    EXPECT_EQ(readBytes(dir.file("lists/saved.zvl")), bytes);
+    EXPECT_TRUE(entries() == whole);
+
+    state->listHead = 1000;
+    LoadList(*state, name);
+    ASSERT_NE(state->listTail, nullptr);
+    const std::vector<std::string> other = writeList("other.zvl", 5, 0);
+    name = "other.zvl";
+    LoadList(*state, name);
+    EXPECT_EQ(state->listTail, nullptr);
+    finishListTail(*state);
+    EXPECT_EQ(entries(), other);
 }
 
 TEST_F(ListFiles, LoadOfMissingListChangesNothing) {
