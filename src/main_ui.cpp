@@ -123,11 +123,15 @@ int main(int argc, char** argv) {
         line.entries.empty() || (!line.enqueue && zuvo::isListFileArgument(line.entries.front()));
     std::thread listReader;
     zuvo::RowsAhead rowsAhead; // the list's rows, made on the same thread
-    if (listStart)
+    if (listStart) {
+        // A long list shows its first rows at once; the panel adds the rest
+        // before it takes any input.
+        state.listHead = zuvo::frmControl::FirstRows;
         listReader = std::thread([&state, &line, &rowsAhead] {
             zuvo::mainWithOptions(state, line, nullptr);
             rowsAhead = zuvo::RowsAhead::make(state);
         });
+    }
 
     // Qt gets only the program's name, so that it takes none of Zuvo's
     // arguments for its own options; it is configured from its environment.

@@ -20,4 +20,10 @@ struct RowsAhead {
     static RowsAhead make(const AppState& state);
 };
 
+class colFiles;
+
+// ShowData's rows for the entries from position first on, spread over the
+// cores for a long list.
+QVector<QString> rowsFromPaths(const colFiles& files, size_t first, bool showExtension);
+
 } // namespace zuvo

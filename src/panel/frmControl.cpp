@@ -32,9 +32,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -43,6 +45,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 namespace zuvo {
@@ -297,6 +300,35 @@ void frmControl::showPanel() {
     if (!m_loaded)
         Load();
     show();
+    if (m_state.listTail) {
+        showFirstFrame();
+        finishList();
+    }
+}
+
+// Lets the window system show the panel as loaded: only what paints runs
+// (no input, no sockets), until the panel has painted or a moment has gone
+// by, as when it is not shown at once.
+void frmControl::showFirstFrame() {
+    constexpr int kMostMs = 250;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(kMostMs);
+    while (!m_painted && !waited.hasExpired(kMostMs))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::WaitForMoreEvents);
+}
+
+void frmControl::finishList() {
+    if (!m_state.listTail)
+        return;
+    const int32_t first = m_state.files().Count();
+    finishListTail(m_state);
+    m_rows->append(
+        rowsFromPaths(m_state.files(), static_cast<size_t>(first), m_mnExtension->isChecked()));
 }
 
 void frmControl::Load() {
@@ -560,6 +592,7 @@ void frmControl::lblEnd_Click() {
 void frmControl::QuitApp() {
     if (m_quitting)
         return;
+    finishList();
     m_quitting = true;
     QuitHooks hooks;
     hooks.restoreWndProc = [this] { m_screens->restoreWndProc(); };
@@ -571,6 +604,7 @@ void frmControl::QuitApp() {
 }
 
 void frmControl::commitData() {
+    finishList();
     if (!m_quitting)
         saveListAndSettings(m_state, checkedOptions());
 }
@@ -608,6 +642,7 @@ void frmControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void frmControl::paintEvent(QPaintEvent*) {
+    m_painted = true;
     QPainter p(this);
     // Drawn for the ratio painted at, and again only when that changes.
     static QPixmap background;

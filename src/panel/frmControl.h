@@ -41,7 +41,16 @@ public:
     frmControl(AppState& state, PanelServices services);
     ~frmControl() override;
 
-    // Runs the load handler once, then shows the window.
+    // Rows enough for the first frame to look as it does with the whole
+    // list: every row in view, and the scroll bar's handle at its least
+    // length. A long last list is loaded that far before the panel shows
+    // (AppState::listHead).
+    static constexpr size_t FirstRows = 2048;
+
+    // Runs the load handler once, then shows the window. When the list was
+    // loaded with a tail still being tested (a long last list), the panel
+    // shows its first rows, then adds the tail's before any input or other
+    // work is taken.
     void showPanel();
     // The load handler.
     void Load();
@@ -115,6 +124,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void showFirstFrame();
+    // The entries of a list tail still pending, and their rows, join the
+    // list; nothing when none is pending.
+    void finishList();
     void buildControls();
     void buildMenus();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
@@ -156,6 +169,7 @@ private:
     std::unique_ptr<ScreenHolder> m_screens;
     std::unique_ptr<Transport> m_transport;
     bool m_loaded = false;
+    bool m_painted = false; // the panel has painted at least once
     std::unique_ptr<RowsAhead> m_rowsAhead;
 
     QListView* m_list1 = nullptr;

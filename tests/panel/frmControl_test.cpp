@@ -1,5 +1,7 @@
 #include "support/qt/PanelFixture.h"
 
+#include "app/AppState.h"
+#include "app/ListFiles.h"
 #include "app/Settings.h"
 #include "panel/BarFrame.h"
 #include "panel/ClickLabel.h"
@@ -376,6 +378,42 @@ TEST_F(Panel, RowsMadeAheadAreTakenOnlyWhenTheyFit) {
         EXPECT_EQ(panel->ListIndex(), -1);
         panel->ShowData();
         EXPECT_EQ(rowTexts(), own) << "taken once";
+    }
+}
+
+// A long list loaded with a tail still pending: the panel loads and shows
+// its first rows, then takes the tail's entries and rows before it returns;
+// a save before that (the session's, or the exit's) waits for the tail, so
+// the rows stay in step and no entry is lost.
+TEST_F(Panel, AListTailJoinsThePanelBeforeAnythingElseRuns) {
+    const auto files = media({"a.x.mp3", "b.mp3", "c"});
+    std::string bytes;
+    std::vector<QString> rows;
+    for (int i = 0; i < 6000; ++i) {
+        bytes += files[static_cast<size_t>(i) % 3] + "\r\n";
+        rows.push_back(QString("abc").mid(i % 3, 1) + (i % 3 == 0 ? ".x" : ""));
+    }
+    writeBytes(dir.file("lists/long.zvl"), bytes);
+    state->sListFolder = dir.file("lists");
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "saved first");
+        panel.reset();
+        state->listHead = 1000;
+        std::string name = "long.zvl";
+        LoadList(*state, name);
+        ASSERT_NE(state->listTail, nullptr);
+        if (shown) {
+            make().showPanel();
+        } else {
+            load();
+            EXPECT_LT(panel->ListCount(), 6000);
+            panel->commitData();
+            EXPECT_EQ(readBytes(dir.file("lists/long.zvl")), bytes);
+        }
+        EXPECT_EQ(state->listTail, nullptr);
+        EXPECT_EQ(state->files().Count(), 6000);
+        EXPECT_TRUE(rowTexts() == rows);
+        EXPECT_EQ(panel->ListIndex(), -1);
     }
 }
 
