@@ -15,6 +15,7 @@
 #include <span>
 #include <string_view>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -184,7 +185,12 @@ public:
             std::min<size_t>({std::max(1u, usableCores()) - 1, kMaxThreads, left / kPerThread});
         for (size_t t = 0; t < threads; ++t) {
             try {
-                m_threads.emplace_back([this] { work(); });
+                m_threads.emplace_back([this] {
+                    // Behind the start of the panel, which needs the cores
+                    // more; the thread that finishes works at its own.
+                    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kNice);
+                    work();
+                });
             } catch (const std::system_error&) {
                 break; // No more threads to be had: finish does the rest.
             }
@@ -203,7 +209,10 @@ public:
 private:
     static constexpr size_t kMaxThreads = 8;
     static constexpr size_t kPerThread = 2048;
-    static constexpr size_t kRun = 256;
+    // Small runs, so that a thread held back by others keeps the finishing
+    // thread waiting only for a moment.
+    static constexpr size_t kRun = 64;
+    static constexpr int kNice = 19;
 
     void work() {
         const std::vector<std::string_view>& lines = m_text->lines;
