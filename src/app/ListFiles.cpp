@@ -172,14 +172,15 @@ bool ListLines::read(const std::string& path) {
 
 } // namespace
 
-// The lines of a list past its head, and the entries of the ones that name
-// existing files, made by a few threads of its own while the panel starts.
+// The lines of a list past its head, tested by a few threads of its own
+// while the panel starts.
 // They leave a core to the thread that starts the panel; the thread that
 // finishes takes part in what is left.
 class ListTail {
 public:
     ListTail(std::unique_ptr<ListLines> text, size_t first)
-        : m_text(std::move(text)), m_next(first), m_found(m_text->lines.size()) {
+        : m_text(std::move(text)), m_first(first), m_next(first),
+          m_exists(m_text->lines.size(), 0) {
         const size_t left = m_text->lines.size() - first;
         const size_t threads =
             std::min<size_t>({std::max(1u, usableCores()) - 1, kMaxThreads, left / kPerThread});
@@ -203,7 +204,17 @@ public:
     void appendTo(colFiles& files) {
         work();
         join();
-        files.appendAll(std::move(m_found));
+        // The entries are made only now, and on every core: a thread held
+        // back could otherwise hold the allocator's lock that the panel's
+        // thread waits for.
+        const std::vector<std::string_view>& lines = m_text->lines;
+        std::vector<std::unique_ptr<clsFile>> found(lines.size() - m_first);
+        parallelRuns(found.size(), kPerThread, [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i)
+                if (m_exists[m_first + i])
+                    found[i] = makeEntry(lines[m_first + i]);
+        });
+        files.appendAll(std::move(found));
     }
 
 private:
@@ -223,8 +234,7 @@ private:
                 return;
             const size_t last = std::min(lines.size(), first + kRun);
             for (size_t i = first; i < last; ++i)
-                if (tester.exists(lines[i]))
-                    m_found[i] = makeEntry(lines[i]);
+                m_exists[i] = tester.exists(lines[i]) ? 1 : 0;
         }
     }
     void join() {
@@ -234,8 +244,9 @@ private:
     }
 
     std::unique_ptr<ListLines> m_text;
+    const size_t m_first; // the first line of the tail
     std::atomic<size_t> m_next;
-    std::vector<std::unique_ptr<clsFile>> m_found;
+    std::vector<unsigned char> m_exists; // 1 for each line whose file exists
     std::vector<std::thread> m_threads;
 };
 
