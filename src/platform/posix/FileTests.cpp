@@ -15,7 +15,7 @@ namespace {
 
 // Each thread's share at least: below that, starting a thread costs more
 // than the tests it takes over.
-constexpr size_t kPathsPerThread = 2048;
+constexpr size_t kPathsPerThread = 512;
 
 } // namespace
 
