@@ -226,8 +226,11 @@ int main(int argc, char** argv) {
             panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->showPanel();
         // What the start allocated and freed goes back to the system once the
-        // first frame is drawn.
-        zuvo::afterFirstPaint(*panel, zuvo::returnFreedMemory);
+        // first frame is drawn (for a long list, within showPanel).
+        if (panel->painted())
+            QTimer::singleShot(0, zuvo::returnFreedMemory);
+        else
+            zuvo::afterFirstPaint(*panel, zuvo::returnFreedMemory);
         // The desktop's caches follow a first start's registration once the
         // panel is up, in the background.
         QTimer::singleShot(0, [&classes] { classes.startRefresh(); });

@@ -52,6 +52,8 @@ public:
     // shows its first rows, then adds the tail's before any input or other
     // work is taken.
     void showPanel();
+    // True once the panel has painted.
+    bool painted() const { return m_painted; }
     // The load handler.
     void Load();
     // Rebuilds the list from the playlist, names from the path text; no
