@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <utility>
 
 // The resources live in a static library: nothing would link them in.
 static void initResources() {
@@ -59,21 +62,54 @@ QImage appIconArt(int size) {
     return readPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size));
 }
 
+// The art of every size, read on a thread of its own from the moment the
+// icon is made: the window that shows first takes each size once, while the
+// rest of it is built.
+class AppIconArtAhead {
+public:
+    AppIconArtAhead()
+        : m_reading(std::async(std::launch::async, [] {
+              std::array<QImage, kIconSizes.size()> art;
+              for (size_t i = 0; i < art.size(); ++i)
+                  art[i] = appIconArt(kIconSizes[i]);
+              return art;
+          })) {}
+
+    // The art at kIconSizes[index]: the copy read ahead the first time it is
+    // asked for, read afresh after that.
+    QImage take(size_t index) {
+        if (m_reading.valid())
+            m_art = m_reading.get();
+        if (m_taken[index])
+            return appIconArt(kIconSizes[index]);
+        m_taken[index] = true;
+        return std::exchange(m_art[index], QImage());
+    }
+
+private:
+    std::future<std::array<QImage, kIconSizes.size()>> m_reading;
+    std::array<QImage, kIconSizes.size()> m_art;
+    std::array<bool, kIconSizes.size()> m_taken{};
+};
+
 // The application icon, read from the resources at the size asked for. The
 // window system takes every size once, as a window is shown, and nothing
 // needs them after: kept decoded, the eight sizes would hold 360 kB for the
 // whole run.
 class AppIconEngine final : public QIconEngine {
 public:
+    explicit AppIconEngine(std::shared_ptr<AppIconArtAhead> ahead) : m_ahead(std::move(ahead)) {}
+
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         // As an icon of all the sizes picks: the smallest that covers the
         // size asked for, else the largest, scaled to fit.
         const int wanted = std::max(size.width(), size.height());
         const auto covering =
             std::find_if(kIconSizes.begin(), kIconSizes.end(), [&](int s) { return s >= wanted; });
-        const int pick = covering != kIconSizes.end() ? *covering : kIconSizes.back();
+        const size_t pick = covering != kIconSizes.end() ? size_t(covering - kIconSizes.begin())
+                                                         : kIconSizes.size() - 1;
         QIcon one;
-        one.addPixmap(QPixmap::fromImage(appIconArt(pick)));
+        one.addPixmap(QPixmap::fromImage(m_ahead->take(pick)));
         // In device pixels: the caller has applied any screen scale.
         return one.pixmap(size, 1.0, mode, state);
     }
@@ -100,7 +136,10 @@ public:
 
     QString key() const override { return QStringLiteral("zuvo-app-icon"); }
 
-    QIconEngine* clone() const override { return new AppIconEngine; }
+    QIconEngine* clone() const override { return new AppIconEngine(m_ahead); }
+
+private:
+    std::shared_ptr<AppIconArtAhead> m_ahead;
 };
 
 // PNG's CRC-32 (ISO 3309) over a chunk's type and data.
@@ -175,7 +214,7 @@ std::string palettePng(const QImage& image) {
 
 QIcon appIcon() {
     needResources();
-    return QIcon(new AppIconEngine);
+    return QIcon(new AppIconEngine(std::make_shared<AppIconArtAhead>()));
 }
 
 std::string iconPng(int index) {
