@@ -1,15 +1,11 @@
 #include "platform/fontconfig/FontConfigWarmUp.h"
 
 #include <fontconfig/fontconfig.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace zuvo {
 
 FontConfigWarmUp::FontConfigWarmUp()
     : m_thread([] {
-          // On Linux a thread has a nice value of its own.
-          (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
           // While this runs QApplication may set the locale; fontconfig reads
           // its numbers with either decimal point, so the configuration is
           // the same whichever locale it sees.

@@ -12,8 +12,9 @@ namespace zuvo {
 // is done, fontconfig keeps whichever configuration is complete first, so
 // nothing waits on the thread and nothing is read twice into use.
 //
-// The thread runs at the lowest priority: a start on a busy machine gives
-// the toolkit and the X server the time first.
+// The thread keeps the usual priority: at the lowest, a busy machine left
+// it no time before the toolkit needed the configuration, and the start
+// gained nothing.
 class FontConfigWarmUp {
 public:
     // Starts the thread; made before QApplication, after any fork.
