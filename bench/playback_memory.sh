@@ -14,7 +14,8 @@
 # About 20 s per program and case; RUNS (default 3) rounds, medians printed.
 #   CPUS    X server, sound server and the programs on those cores (a
 #           decoder's thread count follows the cores a program may use)
-#   PROGS   the programs, of "zuvo mpv vlc-dummy vlc-qt" (the default)
+#   PROGS   the programs, of "zuvo mpv vlc-dummy vlc-qt" (the default) and
+#           mpv-wid
 #   CASES   the cases, of "clip list same" (the default)
 #   SAMPLES the moments of the samples, in seconds after the program's
 #           stream appears on the sound server (default "6 8 10 12 14")
@@ -38,6 +39,9 @@
 #   mpv         mpv --no-config with BX_MPV_GL (lib_x.sh) in a window of
 #               Zuvo's video window's size, --no-keepaspect; the list as
 #               --playlist=list.m3u
+#   mpv-wid     the same, drawing with --wid into a plain window of that
+#               size (bench/hold_window.py), as Zuvo's player draws into its
+#               video window; not in PROGS unless named
 #   vlc-dummy   vlc -I dummy (no interface; what cvlc runs), its default
 #               video output in its own window
 #   vlc-qt      vlc -I qt --no-qt-privacy-ask, the full GUI
@@ -124,13 +128,22 @@ run() {
         [[ -n $w ]] && SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
         bx_zuvo_quit
         ;;
-    mpv)
-        local args=("$M/clip720.mp4")
+    mpv | mpv-wid)
+        local args=("$M/clip720.mp4") holder="" wid=()
         [[ $target != clip ]] && args=(--playlist="$M/$target.m3u")
+        if [[ $prog == mpv-wid ]]; then
+            # A plain window of the same size for mpv to draw into, as it
+            # draws into Zuvo's video window.
+            coproc HOLD { exec python3 "$here/hold_window.py" "$SCREEN_SIZE+426+96"; }
+            holder=$HOLD_PID
+            read -r -t 5 win <&"${HOLD[0]}" || bx_die "no window to draw into"
+            wid=(--wid="$win")
+        fi
         bx_spawn pid "$BX_T/$prog.log" "${BX_PIN[@]}" mpv --no-config --really-quiet "${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" \
-            --no-keepaspect "${args[@]}"
-        out=$(sample "$pid" mpv)
+            --no-keepaspect "${wid[@]}" "${args[@]}"
+        out=$(sample "$pid" "$prog")
         bx_stop "$pid"
+        [[ -n $holder ]] && { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
         ;;
     vlc-dummy | vlc-qt)
         local intf=(-I dummy)
