@@ -5,6 +5,7 @@
 #   bench/playback_gap.sh [path/to/zuvo]     (default $ZUVO, else
 #                                             /work/main/build-rel/src/zuvo)
 #   RUNS=5 bench/playback_gap.sh build-rel/src/zuvo
+#   CPUS=12,13,14 bench/playback_gap.sh ...   servers and players on those cores
 #
 # Builds nothing: give it a built (Release) zuvo. Installs mpv and vlc with
 # apt-get when missing. Runs on a private X server and a private pulseaudio
@@ -46,6 +47,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib_x.sh"
 bx_init "${1:-}"
 bx_need_peers
+bx_pin
 RUNS=${RUNS:-3}
 M=$BX_T/media
 
@@ -112,7 +114,7 @@ mpv_run() {
     local a=$1 b=$2 rec=$3
     shift 3
     rec_start "$rec"
-    mpv --no-config --really-quiet "$@" "$M/$a" "$M/$b" >"$BX_T/mpv.log" 2>&1
+    "${BX_PIN[@]}" mpv --no-config --really-quiet "$@" "$M/$a" "$M/$b" >"$BX_T/mpv.log" 2>&1
     rec_stop
     RESULT=$(analyze "$rec")
 }
