@@ -40,9 +40,13 @@ TEST(FirstPaint, CallsOnceAfterTheFirstPaintIsDone) {
     ASSERT_FALSE(widget.log.empty());
     EXPECT_EQ(widget.log.front(), 'p');
 
+    const auto paintsBefore = std::count(widget.log.begin(), widget.log.end(), 'p');
     widget.repaint();
     widget.update();
-    QTest::qWait(20);
+    // The update's paint, and any call it would post.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GT(std::count(widget.log.begin(), widget.log.end(), 'p'), paintsBefore);
     EXPECT_EQ(std::count(widget.log.begin(), widget.log.end(), 'c'), 1);
 }
 
