@@ -13,6 +13,7 @@
 # (mpv --no-config with BX_MPV_GL, --idle=no, the list as --playlist): from
 # its start to its exit. Prints the time and the cost of one entry.
 # Private X server and sound server (bench/lib_x.sh); RUNS (default 1).
+# CPUS=list pins everything (X server, sound server, zuvo, mpv) to those cores.
 # PROFILE=FILE records zuvo's garbage case with perf (perf report -i FILE).
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +23,14 @@ COUNT=${COUNT:-3000}
 SIZE=${SIZE:-64}
 RUNS=${RUNS:-1}
 M=$BX_T/media
+pin=()
+if [[ -n ${CPUS:-} ]]; then
+    pin=(taskset -c "$CPUS")
+    BX_PIN=("${pin[@]}")
+    taskset -a -p -c "$CPUS" "$BX_XVFB_PID" >/dev/null
+    # The sound server is the last process lib_x.sh started.
+    taskset -a -p -c "$CPUS" "${bx_pids[-1]}" >/dev/null
+fi
 
 mkdir -p "$M/garbage"
 python3 - "$M/garbage" "$COUNT" "$SIZE" <<'EOF'
@@ -80,12 +89,13 @@ mpv_case() {
     }
     local start end
     start=$(now_ms)
-    mpv --no-config "${BX_MPV_GL[@]}" --idle=no --really-quiet --playlist="$M/garbage.m3u" \
+    "${pin[@]}" mpv --no-config "${BX_MPV_GL[@]}" --idle=no --really-quiet --playlist="$M/garbage.m3u" \
         >"$BX_T/mpv.log" 2>&1
     end=$(now_ms)
     echo "$((end - start)) nan"
 }
 
+echo "zuvo: $BX_ZUVO   ${CPUS:+on cores $CPUS   }$(nproc) CPUs   load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-8s %8s %10s %12s   (%d entries, %d KiB garbage)\n' case ms cpu_ms ms_per_entry "$COUNT" "$SIZE"
 for ((r = 1; r <= RUNS; r++)); do
     for c in garbage missing mpv; do
