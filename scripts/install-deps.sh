@@ -10,10 +10,11 @@ set -eu
 # check what an install lays out, dpkg-dev makes the package; git makes the
 # fresh clone of the README test.
 # libsm-dev builds the session manager of the session tests; libxtst-dev the
-# benchmarks' click.
+# benchmarks' click. libavformat-dev gives the header of the format check (the
+# library itself is the one libmpv loads).
 PACKAGES="cmake g++ make pkg-config git librsvg2-bin
 qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxtst-dev libfontconfig-dev
-libmpv-dev libpulse-dev libglib2.0-dev libglib2.0-bin
+libmpv-dev libavformat-dev libpulse-dev libglib2.0-dev libglib2.0-bin
 libgtest-dev libgmock-dev libbenchmark-dev
 ffmpeg pulseaudio pulseaudio-utils xvfb xauth libsm-dev
 xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils

@@ -4,6 +4,8 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets OpenGL OpenGLWidgets DBus)
 find_package(PkgConfig REQUIRED)
 find_package(X11 REQUIRED)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+# Only its header: the library is the one libmpv loads (platform/mpv/MpvFormatCheck).
+pkg_check_modules(AVFORMAT REQUIRED libavformat)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET GLOBAL libpulse)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(GIO REQUIRED gio-2.0 gio-unix-2.0)
@@ -73,12 +75,16 @@ endfunction()
 zuvo_soname(ZUVO_LIBMPV_SONAME mpv libmpv.so.2 ${MPV_LIBRARY_DIRS})
 zuvo_soname(ZUVO_LIBPULSE_SONAME pulse libpulse.so.0 ${PULSE_LIBRARY_DIRS})
 zuvo_soname(ZUVO_LIBGIO_SONAME gio-2.0 libgio-2.0.so.0 ${GIO_LIBRARY_DIRS})
+zuvo_soname(ZUVO_LIBAVFORMAT_SONAME avformat libavformat.so.59 ${AVFORMAT_LIBRARY_DIRS})
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvLibrary.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ZUVO_LIBMPV_SONAME="${ZUVO_LIBMPV_SONAME}")
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/pulse/PulseLibrary.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ZUVO_LIBPULSE_SONAME="${ZUVO_LIBPULSE_SONAME}")
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/GioLibrary.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ZUVO_LIBGIO_SONAME="${ZUVO_LIBGIO_SONAME}")
+target_include_directories(zuvo_platform PRIVATE ${AVFORMAT_INCLUDE_DIRS})
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvFormatCheck.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS ZUVO_LIBAVFORMAT_SONAME="${ZUVO_LIBAVFORMAT_SONAME}")
 
 # zuvo_ui: the windows of the program.
 file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS

@@ -18,6 +18,7 @@ namespace {
 struct Api {
     bool tried = false;
     bool loaded = false;
+    decltype(&::mpv_client_api_version) clientApiVersion = nullptr;
     decltype(&::mpv_create) create = nullptr;
     decltype(&::mpv_initialize) initialize = nullptr;
     decltype(&::mpv_terminate_destroy) terminateDestroy = nullptr;
@@ -52,7 +53,8 @@ bool loadMpvLibrary() {
     a.tried = true;
     const RuntimeLibrary lib(ZUVO_LIBMPV_SONAME);
     Api b;
-    const bool ok = lib.bind("mpv_create", b.create) && lib.bind("mpv_initialize", b.initialize) &&
+    const bool ok = lib.bind("mpv_client_api_version", b.clientApiVersion) &&
+                    lib.bind("mpv_create", b.create) && lib.bind("mpv_initialize", b.initialize) &&
                     lib.bind("mpv_terminate_destroy", b.terminateDestroy) &&
                     lib.bind("mpv_set_option_string", b.setOptionString) &&
                     lib.bind("mpv_command_async", b.commandAsync) &&
@@ -84,6 +86,10 @@ bool mpvLibraryLoaded() {
 
 // The client API, forwarding to the loaded library.
 extern "C" {
+
+unsigned long mpv_client_api_version(void) {
+    return zuvo::mpvLibraryLoaded() ? zuvo::api().clientApiVersion() : 0;
+}
 
 mpv_handle* mpv_create(void) {
     return zuvo::loadMpvLibrary() ? zuvo::api().create() : nullptr;
