@@ -1,12 +1,16 @@
 #include "platform/mpv/MpvEngine.h"
 
 #include "platform/mpv/MpvEmbedWidget.h"
+#include "platform/mpv/MpvFormatCheck.h"
 #include "platform/mpv/MpvGlWidget.h"
 #include "platform/mpv/MpvNames.h"
 #include "platform/mpv/MpvReaper.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 #include <cstring>
 #include <iterator>
 #include <mpv/client.h>
@@ -110,10 +114,18 @@ const MpvEngine::Watched MpvEngine::kWatched[] = {
      }},
 };
 
+// A file being judged: its load waits for the verdict.
+struct MpvEngine::Check {
+    std::string path;
+    uint64_t token = 0;
+    std::atomic<bool> cancelled{false};
+};
+
 MpvEngine::MpvEngine(Config config, QObject* parent)
     : MediaEngine(parent), m_config(std::move(config)) {}
 
 MpvEngine::~MpvEngine() {
+    cancelCheck();
     emit ending();
     auto disposals = [list = std::move(m_disposals)] {
         for (const auto& dispose : list)
@@ -195,7 +207,7 @@ bool MpvEngine::start() {
         {names::kVo, outputs.c_str()},
         // One load is one medium: a playlist file ends as an unknown format
         // instead of putting its entries in mpv's own playlist and playing
-        // them behind the player's back.
+        // them behind the player's back. mpvformat::check counts on it.
         {names::kAccessReferences, names::kNo},
         // No probing of hardware decoders' GL interop (no GPU is assumed).
         {names::kHwdecInterop, names::kNo},
@@ -306,21 +318,112 @@ void MpvEngine::commandAsync(uint64_t token, const char** args) {
 }
 
 void MpvEngine::loadFile(const std::string& path, bool append, uint64_t token) {
+    if (append) {
+        if (m_check)
+            m_heldAppends.emplace_back(path, token);
+        else
+            issueLoad(path, true, token);
+        return;
+    }
     // mpv keeps its pause across files.
-    if (!append)
-        resume();
+    resume();
+    // A newer file replaces the one being judged.
+    cancelCheck();
+    if (m_stoppedJustNow) {
+        // Next and Previous: a stop of what played, then this load, at once.
+        // mpv takes the two together and keeps its sound and video outputs;
+        // with the load held for the check it would close them in between
+        // and open them again (some 70 ms before the sound). The file is
+        // left to mpv's own detection.
+        m_stoppedJustNow = false;
+        issueLoad(path, false, token);
+        return;
+    }
+    // The verdict comes back through the event loop of the application.
+    if (start() && QCoreApplication::instance() && mpvformat::available())
+        startCheck(path, token);
+    else
+        issueLoad(path, false, token);
+}
+
+void MpvEngine::issueLoad(const std::string& path, bool append, uint64_t token) {
     const char* args[] = {names::kLoadfile, path.c_str(), append ? names::kAppend : names::kReplace,
                           nullptr};
+    m_loaded = true;
     commandAsync(token, args);
+}
+
+void MpvEngine::startCheck(const std::string& path, uint64_t token) {
+    auto check = std::make_shared<Check>();
+    check->path = path;
+    check->token = token;
+    m_check = check;
+    // The verdict goes to the application object, which outlives every
+    // engine, and finds the engine again on this thread.
+    QPointer<MpvEngine> engine(this);
+    QThreadPool::globalInstance()->start([check, engine] {
+        const mpvformat::Verdict verdict = mpvformat::check(check->path, check->cancelled);
+        if (verdict == mpvformat::Verdict::Cancelled)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [check, engine, verdict] {
+                if (engine)
+                    engine->checked(check, verdict == mpvformat::Verdict::Refused);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MpvEngine::checked(const std::shared_ptr<Check>& check, bool refused) {
+    if (check != m_check)
+        return; // replaced, stopped or cancelled meanwhile
+    m_check.reset();
+    auto held = std::move(m_heldAppends);
+    m_heldAppends.clear();
+    if (!refused) {
+        issueLoad(check->path, false, check->token);
+        for (const auto& [path, token] : held)
+            issueLoad(path, true, token);
+        return;
+    }
+    // What played before ends, as a refused load ends it in mpv; nothing
+    // follows a refused file.
+    if (m_loaded && m_handle) {
+        const char* args[] = {names::kStop, nullptr};
+        mpv_command_async(m_handle, 0, args);
+        m_loaded = false;
+    }
+    QPointer<MpvEngine> alive(this);
+    emit loadReplied(check->token, MPV_ERROR_UNKNOWN_FORMAT, 0);
+    for (const auto& entry : held) {
+        if (!alive)
+            return;
+        emit loadReplied(entry.second, MPV_ERROR_UNKNOWN_FORMAT, 0);
+    }
+}
+
+void MpvEngine::cancelCheck() {
+    if (m_check)
+        m_check->cancelled.store(true, std::memory_order_relaxed);
+    m_check.reset();
+    m_heldAppends.clear();
 }
 
 void MpvEngine::stop() {
     resume();
+    cancelCheck();
+    if (m_loaded && !m_stoppedJustNow) {
+        m_stoppedJustNow = true;
+        QTimer::singleShot(0, this, [this] { m_stoppedJustNow = false; });
+    }
+    m_loaded = false;
     const char* args[] = {names::kStop, nullptr};
     commandAsync(0, args);
 }
 
 void MpvEngine::clearQueue() {
+    m_heldAppends.clear();
     const char* args[] = {names::kPlaylistClear, nullptr};
     commandAsync(0, args);
 }

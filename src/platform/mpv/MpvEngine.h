@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ namespace zuvo {
 // mpv's wakeup callback only queues a drain; the drain reads every pending
 // event. No call here waits on the core: commands and property writes are
 // asynchronous.
+//
+// A file that replaces what plays is first judged on a worker thread
+// (mpvformat::check): one that mpv would find no demuxer for is refused there,
+// with MPV_ERROR_UNKNOWN_FORMAT, without the core's detection, which costs
+// about three times as much. Meanwhile the medium before it plays on; a
+// refusal stops it, as mpv's own would. Appends wait behind the judged file.
+// A load that follows a stop of a playing file at once (Next, Previous) goes
+// straight to mpv.
 class MpvEngine : public MediaEngine {
     Q_OBJECT
 public:
@@ -105,6 +114,11 @@ private:
     void applyMute();
     void applyScaling();
     void resume();
+    struct Check;
+    void startCheck(const std::string& path, uint64_t token);
+    void checked(const std::shared_ptr<Check>& check, bool refused);
+    void cancelCheck();
+    void issueLoad(const std::string& path, bool append, uint64_t token);
 
     // A watched property: observed under its place in kWatched, and what
     // its change does.
@@ -129,6 +143,13 @@ private:
     // Windows to destroy once the core is gone.
     std::vector<std::function<void()>> m_disposals;
     std::atomic<bool> m_drainQueued{false};
+    // The file being judged before its load, and the appends held behind it.
+    std::shared_ptr<Check> m_check;
+    std::vector<std::pair<std::string, uint64_t>> m_heldAppends;
+    // A file was loaded since the last stop: the core may be playing.
+    bool m_loaded = false;
+    // stop() ended a loaded file in this turn of the event loop.
+    bool m_stoppedJustNow = false;
     int64_t m_width = 0;
     int64_t m_height = 0;
 };

@@ -1,11 +1,14 @@
 #include "platform/mpv/MpvEngine.h"
 #include "platform/mpv/MpvNames.h"
+#include "support/TempDir.h"
 #include "support/qt/Media.h"
 #include "support/qt/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mpv/client.h>
@@ -126,13 +129,70 @@ TEST(MpvEngine, OneMediumGivesItsEventsInOrderOnTheGuiThread) {
     EXPECT_FALSE(log.offThread);
 }
 
-TEST(MpvEngine, BrokenFileEndsWithAnError) {
+// Lets every judged file's verdict reach the engine.
+void settleChecks() {
+    QThreadPool::globalInstance()->waitForDone();
+    test::runEventsFor(50);
+}
+
+TEST(MpvEngine, AFileNoDemuxerTakesIsRefusedBeforeTheCoreOpensIt) {
     MpvEngine engine(silent());
     EventLog log(engine);
     engine.loadFile(test::media().broken, false, 1);
+    ASSERT_TRUE(waitUntil([&] { return !log.lines.empty(); }));
+    settleChecks();
+    const std::vector<std::string> expected{"reply 1 " + std::to_string(MPV_ERROR_UNKNOWN_FORMAT)};
+    EXPECT_EQ(log.lines, expected);
+}
+
+TEST(MpvEngine, AFileThatPassesTheCheckButNotMpvEndsWithAnError) {
+    // An MP4 file type box before the bytes: the probe takes it for MP4, and
+    // only opening it shows that there is nothing to play.
+    test::TempDir dir;
+    const std::string headerOnly = dir.file("header only.mp4");
+    test::writeBytes(headerOnly, std::string("\0\0\0\x18"
+                                             "ftypisom\0\0\x02\0"
+                                             "isommp41",
+                                             24) +
+                                     test::readBytes(test::media().broken));
+    MpvEngine engine(silent());
+    EventLog log(engine);
+    engine.loadFile(headerOnly, false, 1);
     ASSERT_TRUE(waitUntil([&] { return log.has("end error"); }));
+    EXPECT_TRUE(log.has("reply 1 0"));
     EXPECT_FALSE(log.has("restart"));
     EXPECT_LT(log.endError, 0);
+}
+
+TEST(MpvEngine, ARefusedFileEndsWhatPlayedAndWhatWasQueuedBehindIt) {
+    MpvEngine engine(silent());
+    EventLog log(engine);
+    engine.loadFile(test::media().clip, false, 1);
+    ASSERT_TRUE(waitUntil([&] { return log.has("restart"); }));
+    engine.loadFile(test::media().broken, false, 2);
+    engine.loadFile(test::media().clip, true, 3);
+    const std::string refused = std::to_string(MPV_ERROR_UNKNOWN_FORMAT);
+    ASSERT_TRUE(waitUntil([&] { return log.has("end stop") && log.has("reply 3 " + refused); }));
+    EXPECT_TRUE(log.has("reply 2 " + refused));
+    settleChecks();
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "start"), 1);
+}
+
+TEST(MpvEngine, AFileBeingJudgedGivesWayToTheNextLoadOrAStop) {
+    MpvEngine engine(silent());
+    EventLog log(engine);
+    engine.loadFile(test::media().broken, false, 1);
+    engine.stop();
+    engine.loadFile(test::media().broken, false, 2);
+    engine.loadFile(test::media().clip, false, 3);
+    engine.loadFile(test::media().audioOnly, true, 4);
+    ASSERT_TRUE(waitUntil([&] { return log.has("reply 4 0"); }));
+    settleChecks();
+    // Only the last load and what was queued behind it are answered.
+    EXPECT_FALSE(log.has("reply 1 " + std::to_string(MPV_ERROR_UNKNOWN_FORMAT)));
+    EXPECT_FALSE(log.has("reply 2 " + std::to_string(MPV_ERROR_UNKNOWN_FORMAT)));
+    EXPECT_TRUE(log.has("reply 3 0"));
+    EXPECT_EQ(log.lines.front(), "reply 3 0");
 }
 
 std::string propertyOf(MpvEngine& engine, const char* name) {
@@ -140,6 +200,25 @@ std::string propertyOf(MpvEngine& engine, const char* name) {
     std::string text = value ? value : "";
     mpv_free(value);
     return text;
+}
+
+TEST(MpvEngine, ALoadRightAfterAStopOfWhatPlayedGoesStraightToTheCore) {
+    // Next and Previous: held for the check, the load would reach a core that
+    // has gone idle and closed its sound and video outputs, which it then
+    // opens again, late to sound. Sent with the stop, it keeps them.
+    MpvEngine engine(silent());
+    EventLog log(engine);
+    engine.loadFile(test::media().clip, false, 1);
+    ASSERT_TRUE(waitUntil([&] { return log.has("restart"); }));
+    engine.stop();
+    engine.loadFile(test::media().broken, false, 2);
+    ASSERT_TRUE(waitUntil([&] { return log.has("end error"); }));
+    EXPECT_TRUE(log.has("reply 2 0"));
+    // A stop by itself is not followed so.
+    test::runEventsFor(20);
+    engine.loadFile(test::media().broken, false, 3);
+    EXPECT_TRUE(
+        waitUntil([&] { return log.has("reply 3 " + std::to_string(MPV_ERROR_UNKNOWN_FORMAT)); }));
 }
 
 TEST(MpvEngine, MuteAndScalingSetBeforeTheCoreStartsReachItAsItStarts) {
