@@ -326,9 +326,13 @@ void frmControl::finishList() {
     if (!m_state.listTail)
         return;
     const int32_t first = m_state.files().Count();
+    // Before the load handler's ShowData (a message box of its association
+    // check lets events in) the rows are made there.
+    const bool rowsInStep = m_rows->count() == first;
     finishListTail(m_state);
-    m_rows->append(
-        rowsFromPaths(m_state.files(), static_cast<size_t>(first), m_mnExtension->isChecked()));
+    if (rowsInStep)
+        m_rows->append(
+            rowsFromPaths(m_state.files(), static_cast<size_t>(first), m_mnExtension->isChecked()));
 }
 
 void frmControl::Load() {
@@ -480,6 +484,8 @@ void frmControl::list1_RightClick(const QPoint& at, const QPoint& global) {
 }
 
 void frmControl::takeHandover(const std::vector<std::string>& entries, bool enqueue) {
+    // Handed-over entries come after the whole list.
+    finishList();
     if (entries.empty()) {
         bringToFront();
         return;

@@ -382,9 +382,10 @@ TEST_F(Panel, RowsMadeAheadAreTakenOnlyWhenTheyFit) {
 }
 
 // A long list loaded with a tail still pending: the panel loads and shows
-// its first rows, then takes the tail's entries and rows before it returns;
-// a save before that (the session's, or the exit's) waits for the tail, so
-// the rows stay in step and no entry is lost.
+// its first rows, then takes the tail's entries and rows before it returns.
+// What a message box during the load handler lets in first finds the whole
+// list: a save (the session's, or the exit's) keeps every entry and the rows
+// in step; a handed-over entry comes after the list's, before ShowData too.
 TEST_F(Panel, AListTailJoinsThePanelBeforeAnythingElseRuns) {
     const auto files = media({"a.x.mp3", "b.mp3", "c"});
     std::string bytes;
@@ -395,24 +396,44 @@ TEST_F(Panel, AListTailJoinsThePanelBeforeAnythingElseRuns) {
     }
     writeBytes(dir.file("lists/long.zvl"), bytes);
     state->sListFolder = dir.file("lists");
-    for (const bool shown : {true, false}) {
-        SCOPED_TRACE(shown ? "shown" : "saved first");
+    const auto handed = media({"handed.mp3"});
+    enum class First { Shown, Saved, HandedOver, HandedOverBeforeShowData };
+    for (const First first :
+         {First::Shown, First::Saved, First::HandedOver, First::HandedOverBeforeShowData}) {
+        SCOPED_TRACE(static_cast<int>(first));
         panel.reset();
+        writeBytes(dir.file("lists/long.zvl"), bytes);
         state->listHead = 1000;
         std::string name = "long.zvl";
         LoadList(*state, name);
         ASSERT_NE(state->listTail, nullptr);
-        if (shown) {
+        std::vector<QString> expected = rows;
+        switch (first) {
+        case First::Shown:
             make().showPanel();
-        } else {
+            break;
+        case First::Saved:
             load();
             EXPECT_LT(panel->ListCount(), 6000);
             panel->commitData();
             EXPECT_EQ(readBytes(dir.file("lists/long.zvl")), bytes);
+            break;
+        case First::HandedOver:
+            load();
+            panel->takeHandover(handed, true);
+            expected.push_back("handed");
+            break;
+        case First::HandedOverBeforeShowData:
+            make().takeHandover(handed, true);
+            load();
+            expected.push_back("handed");
+            break;
         }
         EXPECT_EQ(state->listTail, nullptr);
-        EXPECT_EQ(state->files().Count(), 6000);
-        EXPECT_TRUE(rowTexts() == rows);
+        ASSERT_EQ(state->files().Count(), static_cast<int32_t>(expected.size()));
+        if (expected.size() > rows.size())
+            EXPECT_EQ(state->files().begin()->sFile, files[0]);
+        EXPECT_TRUE(rowTexts() == expected);
         EXPECT_EQ(panel->ListIndex(), -1);
     }
 }
