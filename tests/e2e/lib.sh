@@ -40,7 +40,9 @@ e2e_start() {
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$T/run/no-session-bus
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-    [[ $wm == openbox ]] && start_openbox E2E_PIDS
+    if [[ $wm == openbox ]]; then
+        start_openbox E2E_PIDS
+    fi
 }
 
 # e2e_clip NAME SECONDS: a 320x240 video of one colour, without sound.
