@@ -152,7 +152,9 @@ int main(int argc, char** argv) {
     // libmpv refuses to start under a non-C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    zuvo::PulseSoundDevice sound;
+    // libpulse is loaded once the panel shows (see showPanel).
+    zuvo::PulseSoundDevice sound(zuvo::PulseSoundDevice::Timing{},
+                                 zuvo::PulseSoundDevice::Begin::OnStart);
     // The engine of the video window's player: its sound output is opened
     // again when the sound server comes back after a restart or a freeze.
     std::weak_ptr<zuvo::MpvEngine> latestEngine;
@@ -234,6 +236,10 @@ int main(int argc, char** argv) {
         // The desktop's caches follow a first start's registration once the
         // panel is up, in the background.
         QTimer::singleShot(0, [&classes] { classes.startRefresh(); });
+        // The sound device loads libpulse on its own threads; begun before,
+        // the loading would hold up the panel's own at the loader's lock.
+        // The volume bar takes the level when it comes.
+        QTimer::singleShot(0, [&sound] { sound.start(); });
         // Without a session bus Zuvo runs as it does everywhere else.
         if (auto bus = zuvo::SessionBus::connect()) {
             mpris = std::make_unique<zuvo::Mpris>(state, *panel, *bus, zuvo::MediaTypes());

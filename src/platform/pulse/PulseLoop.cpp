@@ -9,12 +9,16 @@ namespace zuvo::pulse {
 
 PulseLoop::PulseLoop(std::string library, Started started, std::function<void()> stopping)
     : m_library(std::move(library)), m_started(std::move(started)),
-      m_stopping(std::move(stopping)) {
-    m_thread = std::thread([this] { run(); });
-}
+      m_stopping(std::move(stopping)) {}
 
 PulseLoop::~PulseLoop() {
     stop();
+}
+
+void PulseLoop::start() {
+    std::lock_guard<std::mutex> held(m_mutex);
+    if (!m_thread.joinable() && !m_quit)
+        m_thread = std::thread([this] { run(); });
 }
 
 void PulseLoop::stop() {

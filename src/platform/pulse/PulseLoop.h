@@ -11,7 +11,7 @@ namespace zuvo::pulse {
 
 // A thread of its own that loads libpulse and then runs a libpulse main
 // loop, in place of libpulse's threaded main loop (which cannot be made
-// before the library is there): making one costs its maker nothing, and
+// before the library is there): starting one costs its maker nothing, and
 // the library is loaded while the maker goes on.
 //
 // The loop's lock is held whenever the loop runs code (`started`,
@@ -22,16 +22,19 @@ class PulseLoop {
 public:
     using Started = std::function<void(const Api& pa, pa_mainloop_api* loop)>;
 
-    // Starts the thread. Once libpulse `library` is loaded, `started` runs
-    // on the thread, before any event of the loop; when the library cannot
-    // be loaded, neither hook ever runs. `stopping` runs there when the loop
-    // ends (after `started`), to let go of what it made on the loop.
+    // Once start() has begun the thread and libpulse `library` is loaded,
+    // `started` runs on the thread, before any event of the loop; when the
+    // library cannot be loaded, neither hook ever runs. `stopping` runs
+    // there when the loop ends (after `started`), to let go of what it made
+    // on the loop.
     PulseLoop(std::string library, Started started, std::function<void()> stopping);
     // Stops the loop and joins the thread, if stop() has not.
     ~PulseLoop();
     PulseLoop(const PulseLoop&) = delete;
     PulseLoop& operator=(const PulseLoop&) = delete;
 
+    // Begins the thread, once; later calls do nothing. Not with the lock held.
+    void start();
     // Ends the loop (running `stopping`) and joins the thread; call it
     // before the owner's state that the hooks touch goes. Not with the lock
     // held.

@@ -331,8 +331,20 @@ std::string PulseSoundDevice::defaultLibrary() {
     return pulse::kLibrary;
 }
 
-PulseSoundDevice::PulseSoundDevice(Timing timing, std::string library)
-    : m_library(std::move(library)), d(std::make_unique<Impl>(timing, m_library)) {}
+PulseSoundDevice::PulseSoundDevice(Timing timing, Begin begin, std::string library)
+    : m_library(std::move(library)), d(std::make_unique<Impl>(timing, m_library)) {
+    if (begin == Begin::Now)
+        start();
+}
+
+void PulseSoundDevice::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    d->loop.start();
+    if (m_watchLater)
+        m_watch = std::make_unique<PulseVolumeWatch>(std::move(m_watchLater), 1000, m_library);
+}
 
 PulseSoundDevice::~PulseSoundDevice() = default;
 
@@ -386,6 +398,10 @@ void PulseSoundDevice::setVolume(uint32_t volume) {
 }
 
 void PulseSoundDevice::watchVolume(VolumeAnswer changed) {
+    if (!m_started) {
+        m_watchLater = std::move(changed);
+        return;
+    }
     m_watch = std::make_unique<PulseVolumeWatch>(std::move(changed), 1000, m_library);
 }
 

@@ -39,13 +39,24 @@ public:
         std::chrono::milliseconds beat{500};       // how often a watched server is asked
     };
 
+    // When the device's threads begin to load libpulse: at once, or only
+    // at start(), so that a program can keep the loading off its start (it
+    // takes the dynamic loader's lock, which the program's own loading
+    // then waits for).
+    enum class Begin { Now, OnStart };
+
     PulseSoundDevice();
     // `library`: the libpulse to load (the one the build found, unless a
     // test asks for another).
-    explicit PulseSoundDevice(Timing timing, std::string library = defaultLibrary());
+    explicit PulseSoundDevice(Timing timing, Begin begin = Begin::Now,
+                              std::string library = defaultLibrary());
     ~PulseSoundDevice() override;
     PulseSoundDevice(const PulseSoundDevice&) = delete;
     PulseSoundDevice& operator=(const PulseSoundDevice&) = delete;
+
+    // Begins the device's threads, if Begin::OnStart held them; what was
+    // asked meanwhile is taken up then. Later calls do nothing.
+    void start();
 
     void requestVolume(VolumeAnswer answer) override;
     void setVolume(uint32_t volume) override;
@@ -77,6 +88,8 @@ private:
     std::string m_library;
     struct Impl;
     std::unique_ptr<Impl> d;
+    bool m_started = false;
+    VolumeAnswer m_watchLater; // a watch asked for before start()
     std::unique_ptr<PulseVolumeWatch> m_watch;
 };
 

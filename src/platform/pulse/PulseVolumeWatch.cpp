@@ -132,7 +132,9 @@ struct PulseVolumeWatch::Impl {
 };
 
 PulseVolumeWatch::PulseVolumeWatch(Changed changed, int retryMs, std::string library)
-    : d(std::make_unique<Impl>(std::move(changed), retryMs, library)) {}
+    : d(std::make_unique<Impl>(std::move(changed), retryMs, library)) {
+    d->loop.start();
+}
 
 PulseVolumeWatch::~PulseVolumeWatch() = default;
 

@@ -213,7 +213,8 @@ TEST_F(PulseSoundDeviceTest, WithoutTheLibraryNothingIsAnsweredOrWritten) {
     std::optional<Read> read;
     bool told = false;
     EXPECT_LT(timeOf([&] {
-                  device.emplace(PulseSoundDevice::Timing{}, "libzuvo-no-such-pulse.so.0");
+                  device.emplace(PulseSoundDevice::Timing{}, PulseSoundDevice::Begin::Now,
+                                 "libzuvo-no-such-pulse.so.0");
                   read.emplace(*device);
                   device->watchServer([&](Back) { told = true; });
                   device->watchVolume([&](uint32_t) { told = true; });
@@ -226,6 +227,28 @@ TEST_F(PulseSoundDeviceTest, WithoutTheLibraryNothingIsAnsweredOrWritten) {
     EXPECT_FALSE(device->serverStalled());
     EXPECT_EQ(server.sinkVolumes(), (std::vector<uint32_t>{32768, 32768}));
     EXPECT_LT(timeOf([&] { device.reset(); }), 100ms);
+}
+
+// Held until start(), the device loads nothing and asks nothing; what was
+// asked meanwhile (a read, a write, both watches) is taken up then.
+TEST_F(PulseSoundDeviceTest, WhatIsAskedBeforeStartIsTakenUpAtStart) {
+    ASSERT_TRUE(server.setSinkVolumes({32768, 32768}));
+    PulseSoundDevice device(PulseSoundDevice::Timing{}, PulseSoundDevice::Begin::OnStart);
+    Read read(device);
+    Returns back(device);
+    std::vector<uint32_t> watched;
+    device.watchVolume([&](uint32_t word) { watched.push_back(word); });
+    device.setVolume(0x20002000);
+    EXPECT_FALSE(read.wait(300));
+    EXPECT_EQ(server.sinkVolumes(), (std::vector<uint32_t>{32768, 32768}));
+    EXPECT_TRUE(watched.empty());
+
+    device.start();
+    EXPECT_TRUE(sinkReaches(server, 0x20002000));
+    EXPECT_EQ(read.wait(), 0x20002000u);
+    EXPECT_TRUE(waitUntil([&] { return !watched.empty() && watched.back() == 0x20002000u; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return device.serverAnswers(); }, 3000));
+    EXPECT_TRUE(back.seen.empty()); // the first connection is no return
 }
 
 // A stopped server accepts the connection and answers nothing. Before, each
