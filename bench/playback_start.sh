@@ -8,6 +8,9 @@
 #   RUNS=9 CPUS=2,3 bench/playback_start.sh build-rel/src/zuvo
 #   BENCH_BIN=dir   where zuvo_sound_wait is (default ../bench beside zuvo)
 #   CPUS=list       everything (X server, sound server, players) on those cores
+#   BEFORE=old/zuvo another build of zuvo, measured in the same runs
+#                   (interleaved: before, zuvo, mpv) and printed beside
+#   CASES="tone"    which cases run (default "tone clip")
 #
 # Builds nothing: give it a built (Release) zuvo and zuvo_sound_wait
 # (cmake --build build-rel --target zuvo zuvo_sound_wait). Installs mpv with
@@ -106,11 +109,22 @@ mpv_run() {
     RESULT="$launch $next"
 }
 
-echo "zuvo: $BX_ZUVO   display $DISPLAY   $RUNS runs per case${CPUS:+, on cores $CPUS}   $(nproc) CPUs   load: $(bx_load)"
-for case in tone:wav clip:mp4; do
-    c=${case%:*} ext=${case#*:}
-    zf=() zn=() ml=() mn=()
+ZUVO_BIN=$BX_ZUVO
+[[ -n ${BEFORE:-} ]] && { BEFORE=$(readlink -f "$BEFORE") && [[ -x $BEFORE ]] || bx_die "no zuvo at BEFORE"; }
+declare -A EXT=([tone]=wav [clip]=mp4)
+echo "zuvo: $BX_ZUVO${BEFORE:+   before: $BEFORE}   display $DISPLAY   $RUNS runs per case${CPUS:+, on cores $CPUS}   $(nproc) CPUs   load: $(bx_load)"
+for c in ${CASES:-tone clip}; do
+    ext=${EXT[$c]:-}
+    [[ -n $ext ]] || bx_die "no case $c (tone, clip)"
+    zf=() zn=() ml=() mn=() bf=() bn=()
     for _ in $(seq "$RUNS"); do
+        if [[ -n ${BEFORE:-} ]]; then
+            BX_ZUVO=$BEFORE
+            zuvo_run "$c" "$ext"
+            read -r f n <<<"$RESULT"
+            bf+=("$f") bn+=("$n")
+            BX_ZUVO=$ZUVO_BIN
+        fi
         zuvo_run "$c" "$ext"
         read -r f n <<<"$RESULT"
         zf+=("$f") zn+=("$n")
@@ -128,6 +142,12 @@ for case in tone:wav clip:mp4; do
     echo "  mpv next ms:        ${mn[*]} (median $y)"
     echo "  first play / mpv launch: $(bx_ratio "$a" "$b")x (goal: at most 1x);" \
         "next: $x ms (goal: at most 50 ms; mpv $y ms)"
+    if [[ -n ${BEFORE:-} ]]; then
+        p=$(med "${bf[@]}") q=$(med "${bn[@]}")
+        echo "  before first play ms: ${bf[*]} (median $p: $(bx_ratio "$p" "$b")x mpv launch;" \
+            "zuvo / before $(bx_ratio "$a" "$p")x)"
+        echo "  before next ms:       ${bn[*]} (median $q)"
+    fi
 done
 echo "load after: $(bx_load)"
 exit 0
