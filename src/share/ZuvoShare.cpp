@@ -108,8 +108,13 @@ public:
             std::find_if(kIconSizes.begin(), kIconSizes.end(), [&](int s) { return s >= wanted; });
         const size_t pick = covering != kIconSizes.end() ? size_t(covering - kIconSizes.begin())
                                                          : kIconSizes.size() - 1;
+        QImage art = m_ahead->take(pick);
+        // A carried size as it is, as the window system takes them: through
+        // a QIcon it would also stay in the pixmap cache for the whole run.
+        if (mode == QIcon::Normal && art.size() == size)
+            return QPixmap::fromImage(std::move(art));
         QIcon one;
-        one.addPixmap(QPixmap::fromImage(m_ahead->take(pick)));
+        one.addPixmap(QPixmap::fromImage(std::move(art)));
         // In device pixels: the caller has applied any screen scale.
         return one.pixmap(size, 1.0, mode, state);
     }

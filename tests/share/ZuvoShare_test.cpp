@@ -92,5 +92,16 @@ TEST(ZuvoShare, TheWindowIconGivesWhatAnIconOfAllItsSizesGives) {
     }
 }
 
+// The window system takes each carried size once; the icon keeps no copy of
+// what it gave (the pixmap cache would hold all of them for the whole run).
+TEST(ZuvoShare, TheWindowIconKeepsNoCopyOfTheSizesItGives) {
+    const QIcon icon = appIcon();
+    for (const QSize& size : icon.availableSizes()) {
+        const QPixmap pm = icon.pixmap(size, 1.0);
+        EXPECT_EQ(pm.size(), size);
+        EXPECT_TRUE(pm.isDetached()) << size.width();
+    }
+}
+
 } // namespace
 } // namespace zuvo
