@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QtMath>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -52,27 +53,34 @@ void triangle(QPainter& p, int x, bool right) {
     }
 }
 
-} // namespace
+constexpr int kWidth = PanelArt::BackgroundSize.width();
+constexpr int kHeight = PanelArt::BackgroundSize.height();
+// A fixed generator, so the texture is the same at every start.
+constexpr uint32_t kSeed = 0x2545F491u;
 
-QPixmap PanelArt::background(qreal ratio) {
-    // The grain stays one logical pixel at every ratio; the logo is drawn at
-    // the full resolution.
-    QImage img(196, 281, QImage::Format_RGB32);
-    // A fixed generator, so the texture is the same at every start.
-    uint32_t seed = 0x2545F491u;
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
+uint32_t nextSeed(uint32_t seed) {
+    return seed * 1664525u + 1013904223u;
+}
+
+// Rows first .. first + count - 1 of the grain into the top rows of `image`
+// (kWidth wide), from the generator's state before the first row's first
+// pixel; returns the state after the last row.
+uint32_t grainRows(QImage& image, int first, int count, uint32_t seed) {
+    for (int row = 0; row < count; ++row) {
+        const int y = first + row;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int x = 0; x < kWidth; ++x) {
+            seed = nextSeed(seed);
             const int grain = static_cast<int>((seed >> 24) % 29) - 14;
-            const int shade = (y * 18) / img.height();
+            const int shade = (y * 18) / kHeight;
             line[x] = qRgb(qBound(0, 104 + grain - shade, 255), qBound(0, 96 + grain - shade, 255),
                            qBound(0, 196 + grain - shade / 2, 255));
         }
     }
-    QPixmap out = canvas(img.width(), img.height(), ratio);
-    QPainter p(&out);
-    p.drawImage(QRect(0, 0, img.width(), img.height()), img);
+    return seed;
+}
+
+void drawLogo(QPainter& p) {
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont logo(QStringLiteral("DejaVu Sans"));
     logo.setPixelSize(12);
@@ -83,7 +91,43 @@ QPixmap PanelArt::background(qreal ratio) {
     p.drawText(QPoint(6, 15), QStringLiteral("Zuvo"));
     p.setPen(QColor(235, 230, 255));
     p.drawText(QPoint(5, 14), QStringLiteral("Zuvo"));
+}
+
+} // namespace
+
+QPixmap PanelArt::background(qreal ratio) {
+    // The grain stays one logical pixel at every ratio; the logo is drawn at
+    // the full resolution.
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    grainRows(img, 0, kHeight, kSeed);
+    QPixmap out = canvas(img.width(), img.height(), ratio);
+    QPainter p(&out);
+    p.drawImage(QRect(0, 0, img.width(), img.height()), img);
+    drawLogo(p);
     return out;
+}
+
+void PanelArt::paintBackground(QPainter& p, const QPoint& at, const QRect& area) {
+    const QRect rows = area.translated(-at).intersected(QRect(0, 0, kWidth, kHeight));
+    if (rows.isEmpty())
+        return;
+    uint32_t seed = kSeed;
+    for (int i = 0; i < rows.top() * kWidth; ++i)
+        seed = nextSeed(seed);
+    // A few rows at a time: a strip needs little memory, and a strip's
+    // spans under a clip of many rectangles stay too few for the raster
+    // engine to hand them to its pool threads.
+    constexpr int kStripRows = 16;
+    QImage strip(kWidth, kStripRows, QImage::Format_RGB32);
+    for (int y = rows.top(); y <= rows.bottom(); y += kStripRows) {
+        const int count = std::min(kStripRows, rows.bottom() + 1 - y);
+        seed = grainRows(strip, y, count, seed);
+        p.drawImage(at + QPoint(0, y), strip, QRect(0, 0, kWidth, count));
+    }
+    p.save();
+    p.translate(at);
+    drawLogo(p);
+    p.restore();
 }
 
 QPixmap PanelArt::reversePicture(qreal ratio) {

@@ -43,7 +43,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
@@ -647,16 +649,27 @@ void frmControl::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void frmControl::paintEvent(QPaintEvent*) {
+void frmControl::paintEvent(QPaintEvent* event) {
     m_painted = true;
     QPainter p(this);
-    // Drawn for the ratio painted at, and again only when that changes.
-    static QPixmap background;
     const qreal ratio = p.paintEngine()->paintDevice()->devicePixelRatioF();
-    if (background.isNull() || background.devicePixelRatio() != ratio)
-        background = PanelArt::background(ratio);
-    p.fillRect(rect(), QColor(PanelLayout::BackColour));
-    p.drawPixmap(kBorder, kBorder, background);
+    if (ratio == 1.0) {
+        // Made afresh where it is painted, which is seldom: kept, it would
+        // hold 220 kB for the whole run. The window's colour shows where it
+        // leaves off.
+        const QRect art(QPoint(kBorder, kBorder), PanelArt::BackgroundSize);
+        PanelArt::paintBackground(p, art.topLeft(), event->rect());
+        for (const QRect& rest : QRegion(rect()).subtracted(art))
+            p.fillRect(rest, QColor(PanelLayout::BackColour));
+    } else {
+        // Scaled, drawn for the ratio painted at, and again only when that
+        // changes.
+        static QPixmap background;
+        if (background.isNull() || background.devicePixelRatio() != ratio)
+            background = PanelArt::background(ratio);
+        p.fillRect(rect(), QColor(PanelLayout::BackColour));
+        p.drawPixmap(kBorder, kBorder, background);
+    }
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
