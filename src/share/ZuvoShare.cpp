@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+#include <sys/mman.h>
+
 // The resources live in a static library: nothing would link them in.
 static void initResources() {
     Q_INIT_RESOURCE(zuvo_share);
@@ -58,8 +60,34 @@ QImage readPng(const QString& path) {
 // more finds sharp art.
 constexpr std::array<int, 8> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
+// An image on pages of its own, given back to the system when the last copy
+// goes. The art is read on another thread, whose allocator arena would keep
+// the memory once freed: it never trims the top of a thread's arena below
+// the program's threshold.
+QImage imageOnOwnPages(QSize size, QImage::Format format) {
+    constexpr size_t kHeader = 64; // the mapping's length, ahead of the pixels
+    const qsizetype bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype perLine = (size.width() * bitsPerPixel + 31) / 32 * 4;
+    if (size.isEmpty() || bitsPerPixel == 0)
+        return {};
+    const size_t length = kHeader + size_t(perLine) * size_t(size.height());
+    void* pages = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        return {};
+    *static_cast<size_t*>(pages) = length;
+    return QImage(
+        static_cast<uchar*>(pages) + kHeader, size.width(), size.height(), perLine, format,
+        [](void* mapped) { munmap(mapped, *static_cast<size_t*>(mapped)); }, pages);
+}
+
 QImage appIconArt(int size) {
-    return readPng(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size));
+    QImageReader reader(QStringLiteral(":/icons/hicolor/%1x%1/apps/zuvo.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    // The reader decodes into an image of the size and format it gives.
+    QImage art = imageOnOwnPages(reader.size(), reader.imageFormat());
+    if (!reader.read(&art))
+        return {};
+    return art;
 }
 
 // The art of every size, read on a thread of its own from the moment the
