@@ -227,12 +227,19 @@ int main(int argc, char** argv) {
         if (!panel)
             panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->showPanel();
-        // What the start allocated and freed goes back to the system once the
-        // first frame is drawn (for a long list, within showPanel).
+        // Once the first frame is drawn (for a long list, within showPanel)
+        // the window takes its icon, and what the start allocated and freed
+        // goes back to the system. A panel that nothing paints takes its
+        // icon a moment later.
+        const auto firstFrame = [&panel] {
+            panel->takeIcon();
+            zuvo::returnFreedMemory();
+        };
         if (panel->painted())
-            QTimer::singleShot(0, zuvo::returnFreedMemory);
+            QTimer::singleShot(0, firstFrame);
         else
-            zuvo::afterFirstPaint(*panel, zuvo::returnFreedMemory);
+            zuvo::afterFirstPaint(*panel, firstFrame);
+        QTimer::singleShot(250, panel.get(), [&panel] { panel->takeIcon(); });
         // The desktop's caches follow a first start's registration once the
         // panel is up, in the background.
         QTimer::singleShot(0, [&classes] { classes.startRefresh(); });

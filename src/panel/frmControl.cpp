@@ -50,6 +50,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace zuvo {
 
 namespace {
@@ -61,7 +63,8 @@ constexpr int kBorder = PanelLayout::Border;
 frmControl::frmControl(AppState& state, PanelServices services)
     : QWidget(nullptr, Qt::Window), m_state(state), m_services(std::move(services)) {
     setWindowTitle(QStringLiteral("Zuvo"));
-    setWindowIcon(appIcon());
+    // Its art is read from here on, for takeIcon.
+    m_icon = appIcon();
     // The client area at design; the load handler gives the outer size.
     resize(Twips::length(PanelLayout::ClientWidth) + 2 * kBorder,
            Twips::length(PanelLayout::ClientHeight) + 2 * kBorder);
@@ -322,6 +325,11 @@ void frmControl::showFirstFrame() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::ExcludeSocketNotifiers |
                                         QEventLoop::WaitForMoreEvents);
+}
+
+void frmControl::takeIcon() {
+    if (!m_icon.isNull())
+        setWindowIcon(std::exchange(m_icon, QIcon()));
 }
 
 void frmControl::finishList() {

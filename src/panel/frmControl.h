@@ -4,6 +4,7 @@
 #include "playback/PanelPort.h"
 #include "ui/WindowDrag.h"
 
+#include <QIcon>
 #include <QPoint>
 #include <QWidget>
 #include <array>
@@ -54,6 +55,11 @@ public:
     void showPanel();
     // True once the panel has painted.
     bool painted() const { return m_painted; }
+    // The window takes its icon: the window system converts every size of it
+    // and sends them to the display, which would hold the panel's first
+    // frame back if done before it, so it is not part of showing the panel.
+    // Once; later calls do nothing.
+    void takeIcon();
     // The load handler.
     void Load();
     // Rebuilds the list from the playlist, names from the path text; no
@@ -172,6 +178,7 @@ private:
     std::unique_ptr<Transport> m_transport;
     bool m_loaded = false;
     bool m_painted = false; // the panel has painted at least once
+    QIcon m_icon;           // the window's icon until the window takes it
     std::unique_ptr<RowsAhead> m_rowsAhead;
 
     QListView* m_list1 = nullptr;

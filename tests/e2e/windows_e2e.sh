@@ -35,11 +35,14 @@ case_video_drag() {
     done
 }
 
-# A click on the video hides the panel and the next shows it, at the place
-# it had: where the window manager put it, where the user dragged it, and
-# when it is shown over the full-screen display.
+# The panel carries its icon. A click on the video hides the panel and the
+# next shows it, at the place it had: where the window manager put it, where
+# the user dragged it, and when it is shown over the full-screen display.
 case_panel_place() {
     e2e_zuvo "$ZUVO_BIN" "" "$T/media/red.mp4"
+    # The panel takes its icon once it shows, every size of it.
+    wait_for 3 bash -c "[[ \$(xprop -len 1000000 -id $PANEL _NET_WM_ICON | grep -c 'Icon (') == 8 ]]" ||
+        fail "the panel's icon has $(xprop -len 1000000 -id "$PANEL" _NET_WM_ICON | grep -c 'Icon (') of its 8 sizes"
     e2e_play_first
     local px py pw ph vx vy vw vh round
     read -r vx vy vw vh < <(inner "$VIDEO")

@@ -2,6 +2,7 @@
 
 #include "panel/PanelArt.h"
 #include "panel/PanelButton.h"
+#include "share/ZuvoShare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -83,12 +84,12 @@ TEST_F(HiDpi, PicturesKeepTheirLogicalSizeAtEveryRatio) {
 }
 
 TEST_F(HiDpi, TheWindowIconHasArtForScaledScreens) {
-    frmControl& p = make();
-    const QList<QSize> sizes = p.windowIcon().availableSizes();
+    const QIcon icon = appIcon();
+    const QList<QSize> sizes = icon.availableSizes();
     for (int size : {16, 32, 64, 128, 256})
         EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
     // Asked for a 64 px icon on a screen of scale 2, it gives 128 real pixels.
-    const QPixmap at2 = p.windowIcon().pixmap(QSize(64, 64), 2.0);
+    const QPixmap at2 = icon.pixmap(QSize(64, 64), 2.0);
     EXPECT_EQ(at2.size(), QSize(128, 128));
 }
 

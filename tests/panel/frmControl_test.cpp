@@ -10,11 +10,13 @@
 #include "panel/RowsAhead.h"
 #include "playback/ScreenHolder.h"
 #include "playback/frmScreen.h"
+#include "share/ZuvoShare.h"
 
 #include <QAction>
 #include <QImage>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 namespace zuvo::test {
 namespace {
@@ -32,7 +34,6 @@ TEST_F(Panel, ControlsSitAtTheirTwipPlaces) {
     EXPECT_EQ(p.size(), QSize(199, 283)); // 2990 x 4252 twips outer
     EXPECT_TRUE(p.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(p.windowTitle(), "Zuvo");
-    EXPECT_FALSE(p.windowIcon().isNull());
 
     const struct {
         QWidget* control;
@@ -124,6 +125,18 @@ TEST_F(Panel, ControlsSitAtTheirTwipPlaces) {
         }
         }
     }
+}
+
+// Shown, the window is made and mapped without its icon, whose sizes would
+// all be converted and sent to the display first; it carries every size once
+// it takes it.
+TEST_F(Panel, TheWindowIsShownWithoutItsIconAndTakesItLater) {
+    frmControl& p = make();
+    p.showPanel();
+    ASSERT_NE(p.windowHandle(), nullptr);
+    EXPECT_TRUE(p.windowHandle()->icon().isNull());
+    p.takeIcon();
+    EXPECT_EQ(p.windowHandle()->icon().availableSizes(), appIcon().availableSizes());
 }
 
 TEST_F(Panel, MenusHoldEveryItemInOrder) {
