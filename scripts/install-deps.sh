@@ -6,13 +6,14 @@ set -eu
 # python3 reads the benchmarks' recordings (bench/). qt6-wayland runs Zuvo
 # natively on Wayland; dbus-daemon, playerctl and weston serve the desktop tests;
 # pipewire-bin runs the private PipeWire of the sound-stream test.
+# lld links zuvo with the functions its start runs side by side.
 # librsvg2-bin renders the icons at build time; appstream, groff-base and file
 # check what an install lays out, dpkg-dev makes the package; git makes the
 # fresh clone of the README test.
 # libsm-dev builds the session manager of the session tests; libxtst-dev the
 # benchmarks' click. libavformat-dev gives the header of the format check (the
 # library itself is the one libmpv loads).
-PACKAGES="cmake g++ make pkg-config git librsvg2-bin
+PACKAGES="cmake g++ make pkg-config git lld librsvg2-bin
 qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxtst-dev libfontconfig-dev
 libmpv-dev libavformat-dev libpulse-dev libglib2.0-dev libglib2.0-bin
 libgtest-dev libgmock-dev libbenchmark-dev

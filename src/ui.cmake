@@ -101,6 +101,18 @@ target_precompile_headers(zuvo_ui REUSE_FROM zuvo_platform)
 add_executable(zuvo main_ui.cpp)
 target_link_libraries(zuvo PRIVATE zuvo_ui)
 target_precompile_headers(zuvo REUSE_FROM zuvo_platform)
+# The functions an empty start runs are placed side by side (start.order,
+# written by bench/start_order.sh), so that the start maps fewer of the
+# program's pages; the linker that reads the list is lld. Without it the
+# program is linked as usual.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" ZUVO_HAVE_LLD)
+if(ZUVO_HAVE_LLD AND NOT ZUVO_SANITIZE)
+  set(ZUVO_START_ORDER ${CMAKE_CURRENT_SOURCE_DIR}/start.order)
+  target_link_options(zuvo PRIVATE -fuse-ld=lld -Wl,--symbol-ordering-file=${ZUVO_START_ORDER}
+    -Wl,--no-warn-symbol-ordering)
+  set_property(TARGET zuvo APPEND PROPERTY LINK_DEPENDS ${ZUVO_START_ORDER})
+endif()
 install(TARGETS zuvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # An empty Zuvo.ini beside the built executable makes the developer's copy
 # portable: its settings and lists stay in the build folder. Created when
