@@ -63,8 +63,6 @@ constexpr int kBorder = PanelLayout::Border;
 frmControl::frmControl(AppState& state, PanelServices services)
     : QWidget(nullptr, Qt::Window), m_state(state), m_services(std::move(services)) {
     setWindowTitle(QStringLiteral("Zuvo"));
-    // Its art is read from here on, for takeIcon.
-    m_icon = appIcon();
     // The client area at design; the load handler gives the outer size.
     resize(Twips::length(PanelLayout::ClientWidth) + 2 * kBorder,
            Twips::length(PanelLayout::ClientHeight) + 2 * kBorder);
@@ -305,6 +303,11 @@ void frmControl::showPanel() {
     if (!m_loaded)
         Load();
     show();
+    // The icon's art is read on a thread of its own while the first frame is
+    // drawn, for takeIcon; read while the panel was built, it held the build
+    // back.
+    if (!m_iconTaken && m_icon.isNull())
+        m_icon = appIcon();
     if (m_state.listTail) {
         showFirstFrame();
         finishList();
@@ -328,8 +331,10 @@ void frmControl::showFirstFrame() {
 }
 
 void frmControl::takeIcon() {
-    if (!m_icon.isNull())
-        setWindowIcon(std::exchange(m_icon, QIcon()));
+    if (m_iconTaken)
+        return;
+    m_iconTaken = true;
+    setWindowIcon(m_icon.isNull() ? appIcon() : std::exchange(m_icon, QIcon()));
 }
 
 void frmControl::finishList() {

@@ -177,8 +177,9 @@ private:
     std::unique_ptr<ScreenHolder> m_screens;
     std::unique_ptr<Transport> m_transport;
     bool m_loaded = false;
-    bool m_painted = false; // the panel has painted at least once
-    QIcon m_icon;           // the window's icon until the window takes it
+    bool m_painted = false;   // the panel has painted at least once
+    QIcon m_icon;             // the window's icon, its art being read, until taken
+    bool m_iconTaken = false; // the window has taken its icon
     std::unique_ptr<RowsAhead> m_rowsAhead;
 
     QListView* m_list1 = nullptr;
