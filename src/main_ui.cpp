@@ -103,9 +103,13 @@ int main(int argc, char** argv) {
     // The panel's association check reads the desktop's files through GIO: a
     // child reads them while the toolkit starts, so that neither the time
     // nor the memory it takes is the panel's. Forked before any other thread.
+    // It runs on spare time only: at the usual priority it slowed the
+    // toolkit's start, which mostly waits on the X server, by more than the
+    // child saves.
     const zuvo::ClassStoreReadAhead::Child associationAhead = zuvo::ClassStoreReadAhead::start(
         [] { return std::make_unique<zuvo::XdgClassStore>(); },
-        [](zuvo::ClassStore& store) { zuvo::GetOpenCommand(store, "zvl", ""); });
+        [](zuvo::ClassStore& store) { zuvo::GetOpenCommand(store, "zvl", ""); },
+        zuvo::ClassStoreReadAhead::Priority::Idle);
 
     // The font configuration is read while the toolkit starts.
     const zuvo::FontConfigWarmUp fontConfig;
@@ -172,7 +176,10 @@ int main(int argc, char** argv) {
     zuvo::QtFolderBrowser folders;
     zuvo::QtShellOpener opener;
     zuvo::XdgClassStore classes;
-    zuvo::ClassStoreReadAhead classesAhead(classes, associationAhead);
+    // A child that a busy machine left without time is not waited for: the
+    // store reads in a few milliseconds what the child would have sent.
+    constexpr int kAssociationAheadWaitMs = 10;
+    zuvo::ClassStoreReadAhead classesAhead(classes, associationAhead, kAssociationAheadWaitMs);
     std::unique_ptr<zuvo::ScreenSaverInhibit> screenSaver;
     zuvo::PanelServices services{
         sound,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,7 +107,7 @@ bool parse(std::string_view in, std::map<std::string, std::optional<std::string>
 
 ClassStoreReadAhead::Child
 ClassStoreReadAhead::start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
-                           const std::function<void(ClassStore&)>& reads) {
+                           const std::function<void(ClassStore&)>& reads, Priority priority) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) < 0)
         return {};
@@ -117,6 +118,10 @@ ClassStoreReadAhead::start(const std::function<std::unique_ptr<ClassStore>()>& m
         return {};
     }
     if (pid == 0) {
+        if (priority == Priority::Idle) {
+            const sched_param param{};
+            ::sched_setscheduler(0, SCHED_IDLE, &param);
+        }
         ::close(fds[0]);
         int code = 1;
         try {

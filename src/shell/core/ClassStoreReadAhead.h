@@ -29,10 +29,16 @@ public:
         pid_t pid = -1;
         int fd = -1; // the read end of its answers
     };
+    // How the child runs beside the program. At Idle it takes only time that
+    // no other task wants, so it never takes a core from the program or the
+    // servers the program waits on; on a busy machine it may then not be
+    // done when its answers are asked for, and the store answers.
+    enum class Priority { Usual, Idle };
     // Forks the child; call it while no other thread runs. A Child with
     // pid -1 when there is none (the store itself answers then).
     static Child start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
-                       const std::function<void(ClassStore&)>& reads);
+                       const std::function<void(ClassStore&)>& reads,
+                       Priority priority = Priority::Usual);
 
     // waitMs: how long the first read waits for the child's answers.
     ClassStoreReadAhead(ClassStore& store, Child child, int waitMs = 2000);

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sched.h>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 namespace zuvo {
@@ -95,6 +97,29 @@ TEST(ClassStoreReadAhead, AChildThatFailsOrTakesTooLongLeavesTheStoreToAnswer) {
             EXPECT_TRUE(gone(child.pid)) << c.what;
         }
     }
+}
+
+// At the idle priority the child answers as before, and only it runs so.
+TEST(ClassStoreReadAhead, AnIdleChildAnswersAndTheProgramKeepsItsPriority) {
+    FakeClassStore own;
+    const ClassStoreReadAhead::Child child = ClassStoreReadAhead::start(
+        [] {
+            auto store = registeredStore();
+            static_cast<FakeClassStore&>(*store).put("policy",
+                                                     std::to_string(::sched_getscheduler(0)));
+            return store;
+        },
+        [](ClassStore& s) {
+            openCommandCheck(s);
+            s.readDefault("policy");
+        },
+        ClassStoreReadAhead::Priority::Idle);
+    ASSERT_GT(child.pid, 0);
+    // Time enough for a child that busy test runners leave little of it.
+    ClassStoreReadAhead ahead(own, child, 10000);
+    EXPECT_EQ(GetOpenCommand(ahead, "zvl", ""), kExe);
+    EXPECT_EQ(ahead.readDefault("policy"), std::to_string(SCHED_IDLE));
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
 }
 
 // Unasked, the child is ended with the read-ahead.
