@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -141,6 +142,25 @@ XdgClassStore::XdgClassStore()
 
 XdgClassStore::~XdgClassStore() {
     finishRefresh();
+}
+
+bool XdgClassStore::writeFile(const std::string& path, const std::string& bytes) {
+    struct stat before {};
+    const bool there = ::stat(path.c_str(), &before) == 0;
+    const auto made = m_made.find(path);
+    const bool asMade = there && made != m_made.end() && made->second.device == before.st_dev &&
+                        made->second.inode == before.st_ino &&
+                        made->second.size == before.st_size &&
+                        made->second.modified.tv_sec == before.st_mtim.tv_sec &&
+                        made->second.modified.tv_nsec == before.st_mtim.tv_nsec;
+    if (!writeXdgFile(path, bytes, asMade ? XdgReplace::Quick : XdgReplace::Durable))
+        return false;
+    struct stat after {};
+    if ((!there || asMade) && ::stat(path.c_str(), &after) == 0)
+        m_made[path] = {after.st_dev, after.st_ino, after.st_size, after.st_mtim};
+    else
+        m_made.erase(path);
+    return true;
 }
 
 void XdgClassStore::askRefresh(const char* tool, const std::string& folder) {
@@ -277,7 +297,7 @@ bool XdgClassStore::writeDescription(const std::string& progId, const std::strin
 }
 
 bool XdgClassStore::writePackage(const std::string& progId, const MimePackage& package) {
-    if (!writeXdgFile(packageFile(progId), mimePackageXml(typeOf(progId), package)))
+    if (!writeFile(packageFile(progId), mimePackageXml(typeOf(progId), package)))
         return false;
     askRefresh("update-mime-database", m_dataHome + "/mime");
     return true;
@@ -292,7 +312,7 @@ bool XdgClassStore::writeIcon(const std::string& progId, const std::string& icon
         !std::all_of(index.begin(), index.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
     const std::string png = iconPng(std::stoi(index));
-    return !png.empty() && writeXdgFile(typeIconFile(progId), png);
+    return !png.empty() && writeFile(typeIconFile(progId), png);
 }
 
 bool XdgClassStore::writeCommand(const std::string& progId, const std::string& command) {
@@ -337,9 +357,9 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
                          escapeKeyFileValue(*exec).c_str());
     gsize length = 0;
     glib::Chars data(g_key_file_to_data(entry.get(), &length, nullptr));
-    if (!data || !writeXdgFile(desktopFile(progId), std::string(data.get(), length)))
+    if (!data || !writeFile(desktopFile(progId), std::string(data.get(), length)))
         return false;
-    const bool icon = writeXdgFile(appIconFile(progId), iconPng(0));
+    const bool icon = writeFile(appIconFile(progId), iconPng(0));
     askRefresh("update-desktop-database", m_dataHome + "/applications");
     return icon;
 }

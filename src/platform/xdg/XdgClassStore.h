@@ -4,7 +4,10 @@
 
 #include "platform/xdg/MimePackage.h"
 
+#include <ctime>
+#include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace zuvo {
@@ -76,11 +79,27 @@ private:
         std::string folder;
         int pid = 0;
     };
+    // Writes one of the association's files. A file that this store made
+    // itself, and that is still as it left it, is written over quickly:
+    // it was made without waiting for the disk (there was nothing to keep),
+    // nothing reads it before the refresh, and a registration writes the
+    // type's package twice.
+    bool writeFile(const std::string& path, const std::string& bytes);
+
     void askRefresh(const char* tool, const std::string& folder);
     void waitFor(Refresh& running);
 
     std::string m_dataHome;
     std::string m_configHome;
+    // The files this store made, each as it left it (device, inode, size
+    // and modification time).
+    struct Made {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+    };
+    std::map<std::string, Made> m_made;
     std::vector<Refresh> m_asked;
     std::vector<Refresh> m_running;
     bool m_refreshFailed = false;
