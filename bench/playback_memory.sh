@@ -14,8 +14,8 @@
 # About 20 s per program and case; RUNS (default 3) rounds, medians printed.
 #   CPUS    X server, sound server and the programs on those cores (a
 #           decoder's thread count follows the cores a program may use)
-#   PROGS   the programs, of "zuvo mpv vlc-dummy vlc-qt" (the default) and
-#           mpv-wid
+#   PROGS   the programs, of "zuvo mpv vlc-dummy vlc-qt" (the default),
+#           mpv-wid and mpv-lean
 #   CASES   the cases, of "clip list same" (the default)
 #   SAMPLES the moments of the samples, in seconds after the program's
 #           stream appears on the sound server (default "6 8 10 12 14")
@@ -42,6 +42,10 @@
 #   mpv-wid     the same, drawing with --wid into a plain window of that
 #               size (bench/hold_window.py), as Zuvo's player draws into its
 #               video window; not in PROGS unless named
+#   mpv-lean    mpv in its own window as "mpv", with the options Zuvo gives
+#               its libmpv (no scripts, OSD, terminal or bindings): what the
+#               player alone holds, so that zuvo's excess over it is what
+#               Zuvo adds around the player; not in PROGS unless named
 #   vlc-dummy   vlc -I dummy (no interface; what cvlc runs), its default
 #               video output in its own window
 #   vlc-qt      vlc -I qt --no-qt-privacy-ask, the full GUI
@@ -128,9 +132,14 @@ run() {
         [[ -n $w ]] && SCREEN_SIZE=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ { print $2 }')
         bx_zuvo_quit
         ;;
-    mpv | mpv-wid)
+    mpv | mpv-wid | mpv-lean)
         local args=("$M/clip720.mp4") holder="" wid=()
         [[ $target != clip ]] && args=(--playlist="$M/$target.m3u")
+        # As src/platform/mpv/MpvEngine.cpp sets them before the core starts.
+        [[ $prog == mpv-lean ]] && args+=(--load-scripts=no --osc=no --ytdl=no --load-stats-overlay=no
+            --load-osd-console=no --load-auto-profiles=no --input-default-bindings=no
+            --input-vo-keyboard=no --input-cursor=no --cursor-autohide=no --terminal=no --osd-level=0
+            --audio-client-name=Zuvo --keep-open=no --idle=yes)
         if [[ $prog == mpv-wid ]]; then
             # A plain window of the same size for mpv to draw into, as it
             # draws into Zuvo's video window.
