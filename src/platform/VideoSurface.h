@@ -20,6 +20,9 @@ public:
     virtual bool ready() const { return true; }
     // Called once the widget is shown in its window.
     virtual void attach() {}
+    // True when the engine's own window lies over the whole widget: the
+    // toolkit then has nothing of it to paint.
+    virtual bool coveredByEngine() const { return false; }
     // Called each time ready() becomes true after attach().
     void setReadyHandler(std::function<void()> handler) { m_readyHandler = std::move(handler); }
 

@@ -59,6 +59,25 @@ QWidget* blackWidget(QWidget* parent) {
     return w;
 }
 
+// The full-screen window. Where the engine's window covers it whole, it
+// paints on the screen, that is not at all: the toolkit keeps no
+// screen-sized picture of black under the video.
+class FullScreenWindow : public QWidget {
+public:
+    explicit FullScreenWindow(bool coveredByEngine) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        setPalette(pal);
+        setAutoFillBackground(true);
+        if (coveredByEngine)
+            setAttribute(Qt::WA_PaintOnScreen);
+    }
+
+protected:
+    QPaintEngine* paintEngine() const override { return nullptr; }
+};
+
 } // namespace
 
 MediaPlayer1::MediaPlayer1(std::shared_ptr<MediaEngine> engine,
@@ -535,8 +554,7 @@ void MediaPlayer1::enterFullScreen() {
         return;
     }
     if (!m_fullScreen) {
-        m_fullScreen = blackWidget(nullptr);
-        m_fullScreen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_fullScreen = new FullScreenWindow(m_video->coveredByEngine());
         m_fullScreen->setWindowTitle(QStringLiteral("Screen"));
         auto* layout = new QVBoxLayout(m_fullScreen);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "support/qt/MpvPlayer.h"
 #include "support/qt/WaitUntil.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -591,6 +592,13 @@ void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     ASSERT_EQ(player.videoSurface()->window(), player.fullScreenWindow());
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
     EXPECT_TRUE(clickReachesPlayer(player));
+    if (std::string(videoOutput) == "gpu") {
+        // mpv's window covers the screen: no screen-sized picture is kept
+        // for Qt to paint black under it.
+        const QBackingStore* store = player.fullScreenWindow()->backingStore();
+        EXPECT_TRUE(!store || store->size().isEmpty())
+            << store->size().width() << "x" << store->size().height();
+    }
     EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
 
     // Back in the window, which shows the picture again.

@@ -36,10 +36,14 @@ public:
     bool ready() const override { return m_attached; }
     // Makes the X windows and hands the drawing window to the engine.
     void attach() override;
+    bool coveredByEngine() const override { return true; }
     // The X window mpv draws into; 0 while there is none.
     uint32_t drawingWindow() const { return m_window; }
 
 protected:
+    // mpv draws everything here; in a window that paints on screen there is
+    // nothing for the toolkit to paint with.
+    QPaintEngine* paintEngine() const override { return nullptr; }
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
