@@ -26,13 +26,18 @@ printf '[Zuvo]\r\nListFolder=%s\r\nLastList=default.zvl\r\n' "$dir/Lists" >"$dir
 "$dir/zuvo" >"$BX_T/first.log" 2>&1 &
 first=$!
 bx_wait 20 bx_window_of "$first" '^Zuvo$' >/dev/null || bx_die "no panel at the first start"
+children=$(pgrep -P "$first")
 bx_stop "$first"
+# Its read-ahead child holds the instance socket until it ends.
+for child in $children; do
+    bx_wait 20 bash -c "! kill -0 $child 2>/dev/null" || bx_die "the first start's child $child stays"
+done
 
 valgrind --tool=callgrind --demangle=no --dump-instr=no --compress-strings=no --compress-pos=no \
     --callgrind-out-file="$BX_T/cg.%p" "$dir/zuvo" >"$BX_T/cg.log" 2>&1 &
 pid=$!
 bx_pids+=("$pid")
-bx_wait 120 bx_window_of "$pid" '^Zuvo$' >/dev/null || bx_die "no panel under callgrind: $(tail -3 "$BX_T/cg.log")"
+bx_wait 120 bx_window_of "$pid" '^Zuvo$' >/dev/null || bx_die "no panel under callgrind: $(grep -v "^==" "$BX_T/cg.log" | tail -5)"
 # The sound device loads libpulse once the panel shows.
 bx_wait 60 grep -q libpulse "/proc/$pid/maps" || bx_log "libpulse not loaded; listing what ran"
 sleep 3
