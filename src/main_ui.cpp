@@ -155,9 +155,6 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previous);
     // libmpv refuses to start under a non-C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
-    // The toolkit's accessibility asks for the session bus as the panel's
-    // list is made; the connection is begun here, on a thread of its own.
-    const zuvo::SessionBusAhead busAhead;
 
     // libpulse is loaded once the panel shows (see showPanel).
     zuvo::PulseSoundDevice sound(zuvo::PulseSoundDevice::Timing{},

@@ -48,14 +48,3 @@ std::optional<QDBusConnection> connect() {
 }
 
 } // namespace zuvo::SessionBus
-
-namespace zuvo {
-
-SessionBusAhead::SessionBusAhead() : m_thread([] { (void)QDBusConnection::sessionBus(); }) {}
-
-SessionBusAhead::~SessionBusAhead() {
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-} // namespace zuvo

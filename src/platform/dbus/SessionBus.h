@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <optional>
-#include <thread>
 
 namespace zuvo {
 
@@ -22,24 +21,5 @@ void preventAutolaunch();
 std::optional<QDBusConnection> connect();
 
 } // namespace SessionBus
-
-// Connects to the session bus on a thread of its own, made once QApplication
-// is: the toolkit's accessibility asks for the bus as the first widgets are
-// made, and would wait for the connection there. Later askers share it.
-// Made off the interface thread, the connection delivers calls from the
-// start instead of from the event loop's; the objects a name is taken for
-// are registered before the name.
-class SessionBusAhead {
-public:
-    SessionBusAhead();
-    // Waits for the thread, which is long done by the time the program ends.
-    ~SessionBusAhead();
-
-    SessionBusAhead(const SessionBusAhead&) = delete;
-    SessionBusAhead& operator=(const SessionBusAhead&) = delete;
-
-private:
-    std::thread m_thread;
-};
 
 } // namespace zuvo
