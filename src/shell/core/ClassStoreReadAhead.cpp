@@ -135,6 +135,10 @@ ClassStoreReadAhead::start(const std::function<std::unique_ptr<ClassStore>()>& m
             code = writeAll(fds[1], out) ? 0 : 1;
         } catch (...) {
         }
+        // The answers are whole once the pipe closes: closed here, and not by
+        // the exit, they need not wait for the copy of the program's memory
+        // to be torn down, which an idle child may do slowly.
+        ::close(fds[1]);
         // Nothing of the parent's (its buffers, its exit handlers) runs here.
         ::_exit(code);
     }
