@@ -50,32 +50,31 @@ int16_t shiftBits(Qt::KeyboardModifiers mods) {
                    (mods & Qt::AltModifier ? 4 : 0));
 }
 
-QWidget* blackWidget(QWidget* parent) {
-    auto* w = new QWidget(parent);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-    return w;
-}
-
-// The full-screen window. Where the engine's window covers it whole, it
-// paints on the screen, that is not at all: the toolkit keeps no
-// screen-sized picture of black under the video.
-class FullScreenWindow : public QWidget {
+// Black where the engine draws no picture. In a window that paints on the
+// screen (the engine's window covers it) there is nothing to paint with.
+class BlackWidget : public QWidget {
 public:
-    explicit FullScreenWindow(bool coveredByEngine) {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    explicit BlackWidget(QWidget* parent = nullptr) : QWidget(parent) {
         QPalette pal = palette();
         pal.setColor(QPalette::Window, Qt::black);
         setPalette(pal);
         setAutoFillBackground(true);
-        if (coveredByEngine)
-            setAttribute(Qt::WA_PaintOnScreen);
     }
 
 protected:
     QPaintEngine* paintEngine() const override { return nullptr; }
+};
+
+// The full-screen window. Where the engine's window covers it whole, it
+// paints on the screen, that is not at all: the toolkit keeps no
+// screen-sized picture of black under the video.
+class FullScreenWindow : public BlackWidget {
+public:
+    explicit FullScreenWindow(bool coveredByEngine) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        if (coveredByEngine)
+            setAttribute(Qt::WA_PaintOnScreen);
+    }
 };
 
 } // namespace
@@ -455,6 +454,19 @@ void MediaPlayer1::SetShowTracker(bool on) {
     m_showTracker = on;
     if (m_tracker)
         m_tracker->setVisible(on);
+    updateWindowPainting();
+}
+
+void MediaPlayer1::updateWindowPainting() {
+    // Where the engine's window covers the whole control (no tracker under
+    // it), the window that holds the control paints on the screen, that is
+    // not at all: the toolkit keeps no window-sized picture of black under
+    // the video.
+    if (!m_control || !m_video || !m_video->coveredByEngine())
+        return;
+    QWidget* window = m_control->window();
+    if (window != m_control)
+        window->setAttribute(Qt::WA_PaintOnScreen, !m_showTracker);
 }
 
 void MediaPlayer1::SetDisplaySize(Size size) {
@@ -489,7 +501,7 @@ void MediaPlayer1::fitToVideo() {
 
 QWidget* MediaPlayer1::control() {
     if (!m_control) {
-        m_control = blackWidget(nullptr);
+        m_control = new BlackWidget;
         m_control->resize(Twips::length(4335), Twips::length(3195));
         auto* layout = new QVBoxLayout(m_control);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -535,6 +547,7 @@ void MediaPlayer1::ensureSurface() {
     m_surface->show();
     m_video->attach();
     updateTracker();
+    updateWindowPainting();
     if (m_displaySize == FullScreen)
         enterFullScreen();
 }

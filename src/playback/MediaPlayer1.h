@@ -105,6 +105,7 @@ private:
     void applyScaling();
     void fitToVideo();
     void updateTracker();
+    void updateWindowPainting();
     bool handleMouse(QEvent* event);
 
     std::shared_ptr<MediaEngine> m_engine;

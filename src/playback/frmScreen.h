@@ -88,6 +88,9 @@ signals:
     void closeRequested();
 
 protected:
+    // Nothing of the window itself is painted; while the player's picture
+    // covers it, it paints on the screen (the player decides).
+    QPaintEngine* paintEngine() const override { return nullptr; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -536,6 +536,15 @@ bool showsPicture(const QImage& image) {
     return colours.size() > 4;
 }
 
+// True when Qt holds no picture of the window to paint into.
+testing::AssertionResult keepsNoPicture(QWidget& window) {
+    const QBackingStore* store = window.backingStore();
+    if (!store || store->size().isEmpty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "a " << store->size().width() << "x" << store->size().height() << " picture";
+}
+
 // What the screen shows of the surface: mpv's own window inside it, or what
 // Qt drew of the GL widget.
 QImage frameOf(QWidget* surface) {
@@ -585,6 +594,24 @@ void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
         ASSERT_NE(qobject_cast<QOpenGLWidget*>(player.videoSurface()), nullptr);
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
     EXPECT_TRUE(clickReachesPlayer(player));
+    if (std::string(videoOutput) == "gpu") {
+        // mpv's window covers the whole control: no picture is kept for Qt
+        // to paint black under it.
+        EXPECT_TRUE(keepsNoPicture(window));
+        // The tracker under the picture is Qt's to paint: the window paints
+        // again and the screen shows the strip as Qt draws it.
+        player.SetShowTracker(true);
+        QSlider* strip = player.tracker();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const QImage drawn = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return frameOf(strip).convertToFormat(QImage::Format_RGB32) == drawn;
+            },
+            3000));
+        player.SetShowTracker(false);
+        EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
+    }
 
     player.SetCurrentPosition(0.0);
     player.SetDisplaySize(MediaPlayer::FullScreen);
@@ -592,13 +619,10 @@ void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     ASSERT_EQ(player.videoSurface()->window(), player.fullScreenWindow());
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
     EXPECT_TRUE(clickReachesPlayer(player));
-    if (std::string(videoOutput) == "gpu") {
-        // mpv's window covers the screen: no screen-sized picture is kept
-        // for Qt to paint black under it.
-        const QBackingStore* store = player.fullScreenWindow()->backingStore();
-        EXPECT_TRUE(!store || store->size().isEmpty())
-            << store->size().width() << "x" << store->size().height();
-    }
+    // mpv's window covers the screen: no screen-sized picture is kept for
+    // Qt to paint black under it.
+    if (std::string(videoOutput) == "gpu")
+        EXPECT_TRUE(keepsNoPicture(*player.fullScreenWindow()));
     EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
 
     // Back in the window, which shows the picture again.
