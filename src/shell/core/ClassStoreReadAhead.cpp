@@ -1,5 +1,6 @@
 #include "shell/core/ClassStoreReadAhead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -118,6 +119,15 @@ ClassStoreReadAhead::start(const std::function<std::unique_ptr<ClassStore>()>& m
         return {};
     }
     if (pid == 0) {
+        // The child keeps only the standard streams and its end of the pipe:
+        // what else it has of the program's, such as the instance's lock and
+        // socket, would outlive a program that ends first and keep the next
+        // start from taking over.
+        constexpr unsigned kFirst = 3;
+        const unsigned out = static_cast<unsigned>(fds[1]);
+        if (out > kFirst)
+            ::close_range(kFirst, out - 1, 0);
+        ::close_range(std::max(kFirst, out + 1), ~0U, 0);
         if (priority == Priority::Idle) {
             const sched_param param{};
             ::sched_setscheduler(0, SCHED_IDLE, &param);

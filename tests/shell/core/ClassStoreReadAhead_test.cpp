@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
@@ -130,6 +131,24 @@ TEST(ClassStoreReadAhead, AChildNotAskedEndsWithIt) {
     ASSERT_GT(child.pid, 0);
     { ClassStoreReadAhead ahead(own, child); }
     EXPECT_TRUE(gone(child.pid));
+}
+
+// The child holds nothing the program had open, such as the instance's lock
+// and socket: here a pipe, whose far end sees its last writer go once the
+// program closes its own copy.
+TEST(ClassStoreReadAhead, TheChildHoldsNoneOfTheProgramsFiles) {
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    FakeClassStore own;
+    const ClassStoreReadAhead::Child child =
+        ClassStoreReadAhead::start(registeredStore, [](ClassStore&) { ::pause(); });
+    ASSERT_GT(child.pid, 0);
+    ClassStoreReadAhead ahead(own, child);
+    ::close(gate[1]);
+    pollfd hangUp{gate[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&hangUp, 1, 10000), 1);
+    EXPECT_TRUE(hangUp.revents & POLLHUP);
+    ::close(gate[0]);
 }
 
 } // namespace
