@@ -51,13 +51,14 @@ target_precompile_headers(zuvo_platform PRIVATE
   <functional> <memory> <string> <vector>)
 file(GLOB ZUVO_GLIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/*.cpp)
 set_source_files_properties(${ZUVO_GLIB_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::OpenGL Qt6::OpenGLWidgets Qt6::DBus
+target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::DBus
   PkgConfig::GLIB PkgConfig::XCB PkgConfig::FONTCONFIG X11::X11 ${CMAKE_DL_LIBS})
 # libmpv, libpulse and GIO are not linked: each is loaded on first use
 # (platform/mpv/MpvLibrary, platform/pulse/PulseLibrary,
 # platform/xdg/GioLibrary), so a start that plays nothing does not pay for
 # libmpv's libraries, the panel does not wait for libpulse's, and GIO's are
-# loaded only where the association is read.
+# loaded only where the association is read. Nor are QtOpenGL and
+# QtOpenGLWidgets: the GL video widget is a module of its own (below).
 target_include_directories(zuvo_platform PUBLIC ${MPV_INCLUDE_DIRS} ${PULSE_INCLUDE_DIRS}
   ${GIO_INCLUDE_DIRS})
 
@@ -86,6 +87,32 @@ target_include_directories(zuvo_platform PRIVATE ${AVFORMAT_INCLUDE_DIRS})
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvFormatCheck.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ZUVO_LIBAVFORMAT_SONAME="${ZUVO_LIBAVFORMAT_SONAME}")
 
+# The GL video widget (platform/mpv/gl): a module that the program loads the
+# first time it needs a GL surface (platform/mpv/MpvGlVideo), so that a
+# start maps neither QtOpenGL nor QtOpenGLWidgets, and X11, where mpv draws
+# into a window of its own, never does. It is built beside the executable,
+# where the build folder and a portable copy have it, and installed in the
+# library folder's zuvo/. It reaches the program only through the host it
+# is handed and exports only its entry: -z defs proves at the link that it
+# needs no symbol of the executable.
+add_library(zuvo_glvideo MODULE
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvGlHost.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/gl/MpvGlWidget.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/gl/MpvGlWidget.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/gl/MpvGlEntry.cpp)
+set_target_properties(zuvo_glvideo PROPERTIES PREFIX "" OUTPUT_NAME zuvo-glvideo
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(zuvo_glvideo PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${MPV_INCLUDE_DIRS})
+target_link_libraries(zuvo_glvideo PRIVATE Qt6::OpenGLWidgets)
+target_link_options(zuvo_glvideo PRIVATE -Wl,-z,defs)
+install(TARGETS zuvo_glvideo LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/zuvo)
+# Where the installed executable finds it.
+file(RELATIVE_PATH ZUVO_GLVIDEO_FROM_EXE ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_FULL_LIBDIR}/zuvo)
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/mpv/MpvGlVideo.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS ZUVO_GLVIDEO_FROM_EXE="${ZUVO_GLVIDEO_FROM_EXE}")
+
 # zuvo_ui: the windows of the program.
 file(GLOB ZUVO_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/panel/*.h ${CMAKE_CURRENT_SOURCE_DIR}/panel/*.cpp
@@ -100,6 +127,8 @@ target_precompile_headers(zuvo_ui REUSE_FROM zuvo_platform)
 
 add_executable(zuvo main_ui.cpp)
 target_link_libraries(zuvo PRIVATE zuvo_ui)
+# The program is not whole without its module.
+add_dependencies(zuvo zuvo_glvideo)
 target_precompile_headers(zuvo REUSE_FROM zuvo_platform)
 # The functions an empty start runs are placed side by side (start.order,
 # written by bench/start_order.sh), so that the start maps fewer of the

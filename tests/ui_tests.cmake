@@ -16,6 +16,13 @@ target_precompile_headers(zuvo_qt_test_support PRIVATE
   <QMenu> <QPointer> <QProcess> <QPushButton> <QScreen> <QTimer> <QWidget>
   <filesystem> <functional> <map> <memory> <string> <vector>)
 
+# The test programs find the GL video module beside themselves, as the
+# program does in the build folder.
+add_custom_target(zuvo_glvideo_beside_tests
+  COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:zuvo_glvideo>
+          ${CMAKE_CURRENT_BINARY_DIR}/$<TARGET_FILE_NAME:zuvo_glvideo>
+  DEPENDS zuvo_glvideo VERBATIM)
+
 foreach(area platform panel playback dialogs shell share ui)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
     ${area}/*_test.cpp ${area}/*.h)
@@ -29,6 +36,7 @@ foreach(area platform panel playback dialogs shell share ui)
       ZUVO_BINARY_DIR="${CMAKE_BINARY_DIR}" ZUVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(zuvo_${area}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${area} TIMEOUT 120)
+    add_dependencies(zuvo_${area}_tests zuvo_glvideo_beside_tests)
   endif()
 endforeach()
 # The program loads libpulse itself; its tests build channel maps with it.
@@ -139,5 +147,6 @@ endif()
 add_executable(zuvo_soak_tests soak/PlaybackSoak_test.cpp)
 target_link_libraries(zuvo_soak_tests PRIVATE zuvo_qt_test_support)
 target_precompile_headers(zuvo_soak_tests REUSE_FROM zuvo_qt_test_support)
+add_dependencies(zuvo_soak_tests zuvo_glvideo_beside_tests)
 add_test(NAME soak.playback COMMAND zuvo_soak_tests)
 set_tests_properties(soak.playback PROPERTIES LABELS soak TIMEOUT 900 COST 3000)

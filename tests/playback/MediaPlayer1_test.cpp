@@ -1,6 +1,6 @@
 #include "platform/mpv/MpvEmbedWidget.h"
 #include "platform/mpv/MpvEngine.h"
-#include "platform/mpv/MpvGlWidget.h"
+#include "platform/mpv/MpvGlVideo.h"
 #include "playback/MediaPlayer1.h"
 #include "support/TempDir.h"
 #include "support/qt/Media.h"
@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -22,6 +21,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mpv/client.h>
@@ -571,11 +571,31 @@ bool clickReachesPlayer(MediaPlayer1& player) {
     return waitUntil([&] { return clicks.count() > 0; }, 3000);
 }
 
+// The libraries of GL video that this process has mapped, by file name.
+std::vector<std::string> glVideoLibrariesMapped() {
+    std::vector<std::string> found;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* name : {"/libQt6OpenGL.so", "/libQt6OpenGLWidgets.so", "/zuvo-glvideo.so"})
+            if (line.find(name) != std::string::npos &&
+                std::find(found.begin(), found.end(), name + 1) == found.end())
+                found.push_back(name + 1);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // Runs in a child of UnderAPrivateXServer (the test platform has no GL).
 // videoOutput: mpv's "gpu" (its own child window) or "libmpv" (GL widget).
 void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     if (!openGlAvailable())
         GTEST_SKIP() << "no OpenGL here; GlVideo.UnderAPrivateXServer runs it under Xvfb";
+    const bool gl = std::string(videoOutput) == "libmpv";
+    // The GL video module, and QtOpenGL with it, come with the first GL
+    // surface (the embedded case runs first in this process).
+    if (gl) {
+        EXPECT_EQ(glVideoLibrariesMapped(), std::vector<std::string>{});
+    }
     MpvEngine::Config config;
     config.videoOutput = videoOutput;
     config.audioOutput = "null";
@@ -588,13 +608,18 @@ void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     window.show();
     player.Open(test::media().clip);
     ASSERT_TRUE(waitUntil([&] { return player.PlayState() == MediaPlayer::Playing; }));
-    if (std::string(videoOutput) == "gpu")
+    if (!gl)
         ASSERT_NE(qobject_cast<MpvEmbedWidget*>(player.videoSurface()), nullptr);
     else
-        ASSERT_NE(qobject_cast<QOpenGLWidget*>(player.videoSurface()), nullptr);
+        ASSERT_TRUE(player.videoSurface()->inherits("QOpenGLWidget"));
+    if (gl) {
+        EXPECT_EQ(glVideoLibrariesMapped(),
+                  (std::vector<std::string>{"libQt6OpenGL.so", "libQt6OpenGLWidgets.so",
+                                            "zuvo-glvideo.so"}));
+    }
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
     EXPECT_TRUE(clickReachesPlayer(player));
-    if (std::string(videoOutput) == "gpu") {
+    if (!gl) {
         // mpv's window covers the whole control: no picture is kept for Qt
         // to paint black under it.
         EXPECT_TRUE(keepsNoPicture(window));
@@ -621,8 +646,9 @@ void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     EXPECT_TRUE(clickReachesPlayer(player));
     // mpv's window covers the screen: no screen-sized picture is kept for
     // Qt to paint black under it.
-    if (std::string(videoOutput) == "gpu")
+    if (!gl) {
         EXPECT_TRUE(keepsNoPicture(*player.fullScreenWindow()));
+    }
     EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
 
     // Back in the window, which shows the picture again.
@@ -631,6 +657,10 @@ void drawsInTheWindowAndInFullScreen(const char* videoOutput) {
     ASSERT_EQ(player.videoSurface()->window(), &window);
     EXPECT_TRUE(waitUntil([&] { return showsPicture(frameOf(player.videoSurface())); }, 3000));
     EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+    // mpv's own window needs nothing of GL video.
+    if (!gl) {
+        EXPECT_EQ(glVideoLibrariesMapped(), std::vector<std::string>{});
+    }
 }
 
 TEST(GlVideo, EmbeddedDrawsInTheWindowAndInFullScreen) {

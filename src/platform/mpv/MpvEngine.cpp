@@ -2,7 +2,7 @@
 
 #include "platform/mpv/MpvEmbedWidget.h"
 #include "platform/mpv/MpvFormatCheck.h"
-#include "platform/mpv/MpvGlWidget.h"
+#include "platform/mpv/MpvGlVideo.h"
 #include "platform/mpv/MpvNames.h"
 #include "platform/mpv/MpvReaper.h"
 
@@ -147,17 +147,17 @@ const std::string& MpvEngine::videoOutput() const {
     if (m_videoOutput.empty()) {
         const std::string& asked = m_config.videoOutput;
         // The render API needs a GL context from Qt (the offscreen platform
-        // has none); mpv's own "gpu" output makes its own, and gives way to
-        // outputs that need none where it cannot, so X11 needs no probe of
-        // Qt's GL.
+        // has none) and the GL video module; mpv's own "gpu" output makes
+        // its own context, and gives way to outputs that need none where it
+        // cannot, so X11 needs neither a probe of Qt's GL nor the module.
         if (asked == names::kVoLibmpv)
-            m_videoOutput = openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
+            m_videoOutput = glVideoAvailable() ? names::kVoLibmpv : names::kVoNull;
         else if (!asked.empty())
             m_videoOutput = asked;
         else if (embeddedVideoAvailable())
             m_videoOutput = names::kVoGpu;
         else
-            m_videoOutput = openGlAvailable() ? names::kVoLibmpv : names::kVoNull;
+            m_videoOutput = glVideoAvailable() ? names::kVoLibmpv : names::kVoNull;
     }
     return m_videoOutput;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/mpv/MpvEmbedWidget.h"
 #include "platform/mpv/MpvEngine.h"
-#include "platform/mpv/MpvGlWidget.h"
+#include "platform/mpv/MpvGlVideo.h"
 #include "platform/mpv/MpvNames.h"
 
 #include <QPalette>
@@ -35,8 +35,10 @@ VideoSurface* MpvSurfaceFactory::createSurface(QWidget* parent) {
         return new MpvEmbedWidget(m_engine.get(), parent);
     // The GL widget keeps the engine: the core ends when the widget's
     // render context is gone.
-    if (vo == mpvnames::kVoLibmpv)
-        return new MpvGlWidget(m_engine, parent);
+    if (vo == mpvnames::kVoLibmpv) {
+        if (VideoSurface* gl = makeGlVideoSurface(m_engine, parent))
+            return gl;
+    }
     return new BlankSurface(parent);
 }
 

@@ -33,8 +33,10 @@ clip() {
 clip red red 440
 clip blue blue 660
 
-# A portable copy: its settings file beside it, with the title bar option on.
-cp "$ZUVO_BIN" "$T/app/zuvo"
+# A portable copy: its GL video module and its settings file beside it, with
+# the title bar option on.
+cp "$ZUVO_BIN" "$T/app/zuvo" && cp "$(dirname "$ZUVO_BIN")/zuvo-glvideo.so" "$T/app/" ||
+    fail "no copy of $ZUVO_BIN with its GL video module"
 printf '[Zuvo]\r\nCaption=True\r\n' >"$T/app/Zuvo.ini"
 (cd "$T" && exec "$T/app/zuvo" "$T/media/red.mp4" "$T/media/blue.mp4") >"$T/zuvo.log" 2>&1 &
 ZUVO_PID=$!
@@ -90,6 +92,9 @@ done
 echo "captions: ${seen[*]}"
 [[ ${seen[0]:-} == "Screen : red" && ${seen[1]:-} == "Screen : blue" && ${seen[2]:-} == "Screen : red" ]] ||
     fail "captions did not follow the list: ${seen[*]}"
+# mpv draws into a window of its own on X11: nothing of GL video is mapped.
+gl=$(grep -oE '[^/ ]*(libQt6OpenGL|libQt6OpenGLWidgets|zuvo-glvideo)\.so[^ ]*$' "/proc/$ZUVO_PID/maps" | sort -u)
+[[ -z $gl ]] || fail "GL video is mapped for mpv's own window: $gl"
 
 VIDEO=$(window "^Screen : ")
 echo "video window: $VIDEO"

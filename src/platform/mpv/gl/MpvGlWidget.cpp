@@ -1,8 +1,5 @@
-#include "platform/mpv/MpvGlWidget.h"
+#include "platform/mpv/gl/MpvGlWidget.h"
 
-#include "platform/mpv/MpvEngine.h"
-
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -19,18 +16,8 @@ void* procAddress(void*, const char* name) {
 
 } // namespace
 
-bool openGlAvailable() {
-    static const bool available = [] {
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            return false;
-        QOpenGLContext probe;
-        return probe.create();
-    }();
-    return available;
-}
-
-MpvGlWidget::MpvGlWidget(std::shared_ptr<MpvEngine> engine, QWidget* parent)
-    : QOpenGLWidget(parent), m_engine(std::move(engine)) {}
+MpvGlWidget::MpvGlWidget(std::shared_ptr<MpvGlHost> host, QWidget* parent)
+    : QOpenGLWidget(parent), m_host(std::move(host)) {}
 
 MpvGlWidget::~MpvGlWidget() {
     // The GL context outlives this part of the destruction.
@@ -44,7 +31,10 @@ MpvGlWidget::~MpvGlWidget() {
 void MpvGlWidget::initializeGL() {
     // initializeGL runs once for each GL context Qt makes for the widget.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvGlWidget::onContextDestroyed);
-    if (m_render || !m_engine->start())
+    if (m_render)
+        return;
+    mpv_handle* const core = m_host->core();
+    if (!core)
         return;
     mpv_opengl_init_params gl{&procAddress, nullptr};
     mpv_render_param params[] = {
@@ -52,16 +42,16 @@ void MpvGlWidget::initializeGL() {
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_render, m_engine->handle(), params) < 0) {
+    if (m_host->createRender(&m_render, core, params) < 0) {
         m_render = nullptr;
         m_renderFailed = true;
         notifyReady();
         return;
     }
-    mpv_render_context_set_update_callback(m_render, &MpvGlWidget::onUpdate, this);
+    m_host->setRenderUpdate(m_render, &MpvGlWidget::onUpdate, this);
     // A medium that started without a render context, or whose context Qt
     // dropped, lost its video track: select it again.
-    m_engine->restoreVideo();
+    m_host->restoreVideo();
     notifyReady();
 }
 
@@ -88,7 +78,7 @@ void MpvGlWidget::paintGL() {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(m_render, params);
+    m_host->render(m_render, params);
 }
 
 void MpvGlWidget::onUpdate(void* self) {
@@ -101,7 +91,7 @@ void MpvGlWidget::processUpdate() {
     if (!m_render)
         return;
     makeCurrent();
-    const uint64_t flags = mpv_render_context_update(m_render);
+    const uint64_t flags = m_host->updateRender(m_render);
     doneCurrent();
     if (flags & MPV_RENDER_UPDATE_FRAME)
         update();
@@ -118,11 +108,11 @@ void MpvGlWidget::onContextDestroyed() {
 void MpvGlWidget::releaseRender() {
     if (!m_render)
         return;
-    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    m_host->setRenderUpdate(m_render, nullptr, nullptr);
     // A playing video output waits (up to 0.2 s) for its queued frame to be
     // drawn before mpv can take it down: draw it, then free.
     paintGL();
-    mpv_render_context_free(m_render);
+    m_host->freeRender(m_render);
     m_render = nullptr;
 }
 

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "platform/VideoSurface.h"
+#include "platform/mpv/MpvGlHost.h"
 
 #include <QOpenGLWidget>
 #include <memory>
 
-struct mpv_render_context;
-
 namespace zuvo {
-
-class MpvEngine;
 
 // Draws the video of an engine started with the "libmpv" video output
 // through mpv's OpenGL render API. The render context is made when the
@@ -17,18 +14,17 @@ class MpvEngine;
 // for instance when the widget moves to another top-level window. Drawing
 // runs on the user-interface thread in paintGL, without mpv's advanced
 // control, so no thread has to answer mpv's render requests.
+//
+// Part of the GL video module: it reaches the engine only through its host.
 class MpvGlWidget : public QOpenGLWidget, public VideoSurface {
     Q_OBJECT
 public:
-    MpvGlWidget(std::shared_ptr<MpvEngine> engine, QWidget* parent = nullptr);
+    MpvGlWidget(std::shared_ptr<MpvGlHost> host, QWidget* parent = nullptr);
     ~MpvGlWidget() override;
 
     QWidget* widget() override { return this; }
     // Ready once the render context exists or mpv refused it.
-    bool ready() const override { return hasRenderContext() || renderFailed(); }
-    bool hasRenderContext() const { return m_render != nullptr; }
-    // mpv refused this GL context: video cannot be drawn.
-    bool renderFailed() const { return m_renderFailed; }
+    bool ready() const override { return m_render != nullptr || m_renderFailed; }
 
 protected:
     void initializeGL() override;
@@ -43,13 +39,9 @@ private:
     static void onUpdate(void* self);
     void releaseRender();
 
-    std::shared_ptr<MpvEngine> m_engine;
+    std::shared_ptr<MpvGlHost> m_host;
     mpv_render_context* m_render = nullptr;
     bool m_renderFailed = false;
 };
-
-// Whether this display can give an OpenGL context (the offscreen platform
-// cannot show a QOpenGLWidget). Probed once.
-bool openGlAvailable();
 
 } // namespace zuvo
