@@ -59,12 +59,15 @@ endif()
 
 # End to end: the real zuvo binary on its own X server (tests/playback/e2e).
 if(TARGET zuvo)
-  # What the program loads itself is not linked; the check catches libmpv,
-  # which links libpulse and GIO.
+  # What the program loads itself is not linked, and its GL video module
+  # needs nothing of it; the check catches libmpv, which links libpulse and
+  # GIO, and the module, which links QtOpenGL.
   add_test(NAME layers.links
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_links.sh $<TARGET_FILE:zuvo>)
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_links.sh $<TARGET_FILE:zuvo>
+            $<TARGET_FILE:zuvo_glvideo>)
   add_test(NAME layers.links_self_test
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_links.sh --self-test ${ZUVO_LIB_mpv})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_links.sh --self-test ${ZUVO_LIB_mpv}
+            $<TARGET_FILE:zuvo_glvideo>)
   set_tests_properties(layers.links layers.links_self_test PROPERTIES LABELS core TIMEOUT 30)
   add_test(NAME e2e.playback
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/playback_e2e.sh $<TARGET_FILE:zuvo>)
@@ -117,6 +120,13 @@ if(TARGET zuvo)
       set_tests_properties(e2e.session.${case} PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
     endforeach()
   endif()
+  # The GL video module comes with the first video on Wayland, and its
+  # absence is told and played through.
+  foreach(mode copy missing)
+    add_test(NAME e2e.glvideo.${mode}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/glvideo_e2e.sh $<TARGET_FILE:zuvo> ${mode})
+    set_tests_properties(e2e.glvideo.${mode} PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
+  endforeach()
   # Video where mpv's renderer gets no usable GL: every clip with sound plays.
   foreach(mode x11 wayland)
     add_test(NAME e2e.nogpu.${mode}

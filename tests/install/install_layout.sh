@@ -1,13 +1,16 @@
 #!/bin/bash
 # What `cmake --install` lays out, installed into a temp folder (DESTDIR):
-# every file in its place, each one clean for its validator, and the desktop
-# tools of a temp desktop reading the list type and the entry from there.
+# every file in its place, each one clean for its validator, the installed
+# program loading its GL video module from the library folder, and the
+# desktop tools of a temp desktop reading the list type and the entry from
+# there.
 #
-# Usage: install_layout.sh /path/to/build install-prefix
+# Usage: install_layout.sh /path/to/build install-prefix libdir
 set -uo pipefail
 
-BUILD=${1:?usage: install_layout.sh BUILD PREFIX}
-PREFIX=${2:?usage: install_layout.sh BUILD PREFIX}
+BUILD=${1:?usage: install_layout.sh BUILD PREFIX LIBDIR}
+PREFIX=${2:?usage: install_layout.sh BUILD PREFIX LIBDIR}
+LIBDIR=${3:?usage: install_layout.sh BUILD PREFIX LIBDIR}
 for tool in desktop-file-validate appstreamcli groff xdg-mime gio update-mime-database \
     update-desktop-database file; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
@@ -41,6 +44,11 @@ done
 for f in "${expected[@]}"; do
     [[ -f $P/$f ]] || fail "missing: $f"
 done
+# The GL video module, in the library folder (an absolute one stands alone).
+[[ $LIBDIR == /* ]] && MODULE=$T/root$LIBDIR/zuvo/zuvo-glvideo.so || MODULE=$P/$LIBDIR/zuvo/zuvo-glvideo.so
+[[ -f $MODULE ]] || fail "missing: ${MODULE#$T/root}"
+[[ -z $(find "$T/root" -name zuvo-glvideo.so ! -path "$MODULE") ]] ||
+    fail "a GL video module elsewhere: $(find "$T/root" -name zuvo-glvideo.so)"
 for png in "$P"/share/icons/hicolor/*x*/*/*.png; do
     size=$(basename "$(dirname "$(dirname "$png")")")
     info=$(file -b "$png")
@@ -65,6 +73,15 @@ grep -q "<release version=\"$version\"" "$P/share/metainfo/$ID.metainfo.xml" ||
 grep -q "\"Zuvo $version\"" "$P/share/man/man1/zuvo.1" || fail "the man page is not of $version"
 grep -q "<launchable type=\"desktop-id\">zuvo.desktop</launchable>" "$P/share/metainfo/$ID.metainfo.xml" ||
     fail "the metadata does not launch zuvo.desktop"
+
+# The installed program finds its module where the install put it, once a
+# video asks for it (skipped without Weston and the tools it needs).
+bash "$(dirname "$0")/../playback/e2e/glvideo_e2e.sh" "$P/bin/zuvo" installed "$MODULE" >"$T/glvideo.log" 2>&1
+case $? in
+0) ;;
+77) echo "not run: $(tail -1 "$T/glvideo.log")" ;;
+*) fail "the installed program and its GL video module: $(cat "$T/glvideo.log")" ;;
+esac
 
 # A desktop of its own that reads the installed tree as its system folders.
 export HOME=$T/home XDG_DATA_HOME=$T/home/.local/share XDG_CONFIG_HOME=$T/home/.config

@@ -1,12 +1,14 @@
 #!/bin/bash
 # The Debian package, made with the build's CPack configuration (as the
-# `package` target makes it) into a temp folder: its name, its control fields
-# and that it holds exactly what `cmake --install` lays out under /usr.
+# `package` target makes it) into a temp folder: its name, its control fields,
+# that it holds exactly what `cmake --install` lays out under /usr, and that
+# the packaged program runs and loads its GL video module from the package.
 #
-# Usage: package.sh /path/to/build
+# Usage: package.sh /path/to/build libdir
 set -uo pipefail
 
-BUILD=${1:?usage: package.sh BUILD}
+BUILD=${1:?usage: package.sh BUILD LIBDIR}
+LIBDIR=${2:?usage: package.sh BUILD LIBDIR}
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
@@ -29,9 +31,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
 # Declared, since the program loads libmpv and libpulse itself, and found by
-# dpkg-shlibdeps.
+# dpkg-shlibdeps, in the program and in its GL video module.
 for want in "libmpv2" "fonts-ipafont-gothic | fonts-noto-cjk" "qt6-wayland" "libqt6widgets6" \
-    "libpulse0"; do
+    "libpulse0" "libqt6openglwidgets6"; do
     [[ ", $depends," == *", $want"[\ ,]* ]] || fail "Depends lacks $want: $depends"
 done
 
@@ -41,9 +43,20 @@ DESTDIR=$T/root cmake --install "$BUILD" --prefix /usr >/dev/null || fail "cmake
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$T/packaged"
 diff -u "$T/installed" "$T/packaged" || fail "the package holds other files than the install"
 
-# The packaged program runs.
+# The packaged program runs, and finds its module in the package once a
+# video asks for it (that part skipped without Weston and its tools).
 dpkg-deb -x "$deb" "$T/unpacked"
 [[ $("$T/unpacked/usr/bin/zuvo" --version) == "zuvo $version" ]] || fail "the packaged zuvo does not run"
+[[ $LIBDIR == /* ]] && module=$T/unpacked$LIBDIR || module=$T/unpacked/usr/$LIBDIR
+module+=/zuvo/zuvo-glvideo.so
+[[ -f $module ]] || fail "the package has no ${module#$T/unpacked}"
+bash "$(dirname "$0")/../playback/e2e/glvideo_e2e.sh" "$T/unpacked/usr/bin/zuvo" installed "$module" \
+    >"$T/glvideo.log" 2>&1
+case $? in
+0) ;;
+77) echo "not run: $(tail -1 "$T/glvideo.log")" ;;
+*) fail "the packaged program and its GL video module: $(cat "$T/glvideo.log")" ;;
+esac
 
 if ((failures)); then
     echo "0 passed, 1 failed"
