@@ -9,6 +9,21 @@ namespace zuvo {
 // then Japanese faces found on Linux desktops, so the Japanese texts render.
 QStringList zuvoFontFamilies();
 
+// The families to tell the toolkit for a font that asks for the wanted ones,
+// in order, and merges faces for characters its face lacks (the default):
+// the toolkit draws with the same face and the same fallbacks as for the
+// wanted list itself.
+//
+// A first family that the toolkit lacks costs a sort of all the system's
+// fonts, each time a text of another script is first drawn, and is then
+// passed over for the next family on the list that the toolkit has. That
+// family is asked for in its place; the rest of the list stays as it is,
+// since it also orders the fallbacks. The list is kept whole when its first
+// family is the toolkit's, when none is, when a family before the one taken
+// may be the toolkit's under another of its names (a translated one), and
+// when a family names its foundry.
+QStringList familiesToAsk(const QStringList& wanted);
+
 // The font of the panel and the dialogs at the given size.
 QFont zuvoFont(double pointSize, bool bold);
 
