@@ -18,16 +18,27 @@ QStringList familiesToAsk(const QStringList& wanted) {
         if (family.contains(u'['))
             return wanted;
     const QStringList toolkits = QFontDatabase::families();
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        if (toolkits.contains(wanted[i], Qt::CaseInsensitive)) {
+    const auto toolkitHas = [&toolkits](const QString& family) {
+        return toolkits.contains(family, Qt::CaseInsensitive);
+    };
+    qsizetype taken = 0;
+    while (taken < wanted.size() && !toolkitHas(wanted[taken])) {
+        if (fontConfigListsFamily(wanted[taken]))
+            return wanted;
+        ++taken;
+    }
+    if (taken == 0 || taken == wanted.size())
+        return wanted;
+    const QString& face = wanted[taken];
+    for (qsizetype i = taken + 1; i < wanted.size(); ++i) {
+        if (wanted[i].compare(face, Qt::CaseInsensitive) != 0 &&
+            (toolkitHas(wanted[i]) || fontConfigListsFamily(wanted[i]))) {
             QStringList asked = wanted;
-            asked.front() = wanted[i];
+            asked.front() = face;
             return asked;
         }
-        if (fontConfigListsFamily(wanted[i]))
-            return wanted;
     }
-    return wanted;
+    return {face};
 }
 
 namespace {

@@ -17,11 +17,14 @@ QStringList zuvoFontFamilies();
 // A first family that the toolkit lacks costs a sort of all the system's
 // fonts, each time a text of another script is first drawn, and is then
 // passed over for the next family on the list that the toolkit has. That
-// family is asked for in its place; the rest of the list stays as it is,
-// since it also orders the fallbacks. The list is kept whole when its first
-// family is the toolkit's, when none is, when a family before the one taken
-// may be the toolkit's under another of its names (a translated one), and
-// when a family names its foundry.
+// family is asked for in its place. The rest of the list orders the
+// fallbacks, and is kept; but when no other family on it is installed, each
+// of its places falls back to that same face, and the face is asked for
+// alone: its fallbacks are then sorted only once a character is missing,
+// where the whole list sorts them at once for each script. The list is kept
+// whole when its first family is the toolkit's, when none is, when a family
+// before the one taken may be the toolkit's under another of its names (a
+// translated one), and when a family names its foundry.
 QStringList familiesToAsk(const QStringList& wanted);
 
 // The font of the panel and the dialogs at the given size.

@@ -68,35 +68,39 @@ QImage drawn(const QFont& font) {
 
 // The families told to the toolkit draw every text as the wanted list does:
 // the same face, size and fallbacks, whether or not another family is asked
-// for in the first one's place.
+// for in the first one's place, or alone.
 TEST(Fonts, TheFamiliesAskedForDrawAsTheWantedOnes) {
     const QString absent1 = QStringLiteral("Zuvo Absent Face");
     const QString absent2 = QStringLiteral("Zuvo Absent Face Two");
     const struct {
         const char* what;
         QStringList wanted;
-        bool another; // a family is asked for in the first one's place
+        QStringList asked;
     } cases[] = {
         {"two absent families before an installed one",
          {absent1, absent2, QStringLiteral("IPAPGothic")},
-         true},
+         {QStringLiteral("IPAPGothic")}},
+        {"an absent family on each side of an installed one",
+         {absent1, QStringLiteral("IPAPGothic"), absent2},
+         {QStringLiteral("IPAPGothic")}},
         // The rest of the list orders the fallbacks of what the face lacks.
         {"an absent family before an installed one and a serif face",
          {absent1, QStringLiteral("IPAPGothic"), QStringLiteral("DejaVu Serif")},
-         true},
+         {QStringLiteral("IPAPGothic"), QStringLiteral("IPAPGothic"),
+          QStringLiteral("DejaVu Serif")}},
         // IPAPGothic's Japanese name: the toolkit has it as IPAPGothic.
         {"an absent family before one known by its translated name",
          {absent1, QStringLiteral("IPA Pゴシック"), QStringLiteral("DejaVu Sans")},
-         false},
+         {absent1, QStringLiteral("IPA Pゴシック"), QStringLiteral("DejaVu Sans")}},
         {"an installed first family",
-         {QStringLiteral("DejaVu Sans"), QStringLiteral("IPAPGothic")},
-         false},
-        {"no installed family", {absent1, absent2}, false},
+         {QStringLiteral("DejaVu Sans"), absent1, QStringLiteral("IPAPGothic")},
+         {QStringLiteral("DejaVu Sans"), absent1, QStringLiteral("IPAPGothic")}},
+        {"no installed family", {absent1, absent2}, {absent1, absent2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList asked = familiesToAsk(c.wanted);
-        EXPECT_EQ(asked != c.wanted, c.another) << asked.join(u'|').toStdString();
+        EXPECT_EQ(asked.join(u'|').toStdString(), c.asked.join(u'|').toStdString());
         for (const auto& [size, bold] : {std::pair{9.0, false}, std::pair{14.25, true}})
             EXPECT_TRUE(drawn(fontOf(asked, size, bold)) == drawn(fontOf(c.wanted, size, bold)))
                 << size << (bold ? " bold" : "");
