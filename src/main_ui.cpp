@@ -101,14 +101,15 @@ int main(int argc, char** argv) {
     const int instanceFd = instanceSocket.empty() ? -1 : zuvo::InstanceLink::listen(instanceSocket);
 
     // The panel's association check reads the desktop's files through GIO: a
-    // child reads them while the toolkit starts, so that neither the time
-    // nor the memory it takes is the panel's. Forked before any other thread.
-    // It runs on spare time only: at the usual priority it slowed the
-    // toolkit's start, which mostly waits on the X server, by more than the
-    // child saves.
-    const zuvo::ClassStoreReadAhead::Child associationAhead = zuvo::ClassStoreReadAhead::start(
-        [] { return std::make_unique<zuvo::XdgClassStore>(); },
-        [](zuvo::ClassStore& store) { zuvo::GetOpenCommand(store, "zvl", ""); },
+    // helper reads them while the toolkit starts, so that neither the time
+    // nor the memory it takes is the panel's. It is found beside the
+    // executable (the build, a portable copy) or where the install puts it;
+    // without it the panel reads for itself. It runs on spare time only: at
+    // the usual priority it slowed the toolkit's start, which mostly waits on
+    // the X server, by more than it saves.
+    const zuvo::ClassStoreReadAhead::Child associationAhead = zuvo::ClassStoreReadAhead::spawn(
+        {paths.exeFolder + "/zuvo-association",
+         paths.exeFolder + "/" ZUVO_HELPERS_FROM_EXE "/zuvo-association"},
         zuvo::ClassStoreReadAhead::Priority::Idle);
 
     // The font configuration is read while the toolkit starts.
@@ -173,8 +174,8 @@ int main(int argc, char** argv) {
     zuvo::QtFolderBrowser folders;
     zuvo::QtShellOpener opener;
     zuvo::XdgClassStore classes;
-    // A child that a busy machine left without time is not waited for: the
-    // store reads in a few milliseconds what the child would have sent.
+    // A helper that a busy machine left without time is not waited for: the
+    // store reads in a few milliseconds what the helper would have sent.
     constexpr int kAssociationAheadWaitMs = 10;
     zuvo::ClassStoreReadAhead classesAhead(classes, associationAhead, kAssociationAheadWaitMs);
     std::unique_ptr<zuvo::ScreenSaverInhibit> screenSaver;

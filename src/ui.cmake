@@ -41,6 +41,22 @@ file(GLOB ZUVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/dbus/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/fontconfig/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/fontconfig/*.cpp)
+# zuvo_xdg_reads: the association's reads, which need GLib and GIO only; the
+# helper that reads them ahead for the panel links only this and the core.
+set(ZUVO_XDG_READS_SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/XdgClassReader.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/GioLibrary.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/XdgExec.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/XdgLaunchLink.cpp)
+list(REMOVE_ITEM ZUVO_PLATFORM_SOURCES ${ZUVO_XDG_READS_SOURCES})
+add_library(zuvo_xdg_reads STATIC ${ZUVO_XDG_READS_SOURCES})
+target_include_directories(zuvo_xdg_reads PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${GIO_INCLUDE_DIRS})
+target_link_libraries(zuvo_xdg_reads PUBLIC zuvo_core PkgConfig::GLIB ${CMAKE_DL_LIBS})
+add_executable(zuvo-association ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/helper/zuvo_association.cpp)
+target_link_libraries(zuvo-association PRIVATE zuvo_xdg_reads)
+set_target_properties(zuvo_xdg_reads zuvo-association PROPERTIES AUTOMOC OFF AUTORCC OFF)
+install(TARGETS zuvo-association RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zuvo)
+
 add_library(zuvo_platform STATIC ${ZUVO_PLATFORM_SOURCES})
 # The Qt headers the platform layer and the windows share, parsed once: the
 # windows and the executable reuse this precompiled header. The GLib code
@@ -51,7 +67,7 @@ target_precompile_headers(zuvo_platform PRIVATE
   <functional> <memory> <string> <vector>)
 file(GLOB ZUVO_GLIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/xdg/*.cpp)
 set_source_files_properties(${ZUVO_GLIB_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_share Qt6::Widgets Qt6::DBus
+target_link_libraries(zuvo_platform PUBLIC zuvo_core zuvo_xdg_reads zuvo_share Qt6::Widgets Qt6::DBus
   PkgConfig::GLIB PkgConfig::XCB PkgConfig::FONTCONFIG X11::X11 ${CMAKE_DL_LIBS})
 # libmpv, libpulse and GIO are not linked: each is loaded on first use
 # (platform/mpv/MpvLibrary, platform/pulse/PulseLibrary,
@@ -129,6 +145,13 @@ add_executable(zuvo main_ui.cpp)
 target_link_libraries(zuvo PRIVATE zuvo_ui)
 # The program is not whole without its module.
 add_dependencies(zuvo zuvo_glvideo)
+# The association's helper, beside the built executable, or where the install
+# puts it relative to the installed one.
+add_dependencies(zuvo zuvo-association)
+file(RELATIVE_PATH ZUVO_HELPERS_FROM_EXE ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_FULL_LIBEXECDIR}/zuvo)
+set_property(SOURCE main_ui.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS ZUVO_HELPERS_FROM_EXE="${ZUVO_HELPERS_FROM_EXE}")
 target_precompile_headers(zuvo REUSE_FROM zuvo_platform)
 # The functions an empty start runs are placed side by side (start.order,
 # written by bench/start_order.sh), so that the start maps fewer of the

@@ -44,6 +44,8 @@ endforeach()
 # from the shared precompiled header.
 get_target_property(ZUVO_PULSE_LIBRARY PkgConfig::PULSE INTERFACE_LINK_LIBRARIES)
 target_link_libraries(zuvo_platform_tests PRIVATE ${ZUVO_PULSE_LIBRARY})
+# The association store's tests start the helper that reads it ahead.
+add_dependencies(zuvo_platform_tests zuvo-association)
 
 # The interface thread's latency, as the window manager's ping measures it.
 find_package(X11)

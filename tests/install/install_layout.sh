@@ -28,6 +28,7 @@ ID=$(sed -n 's/.*<id>\(.*\)<\/id>.*/\1/p' "$P"/share/metainfo/*.metainfo.xml | h
 # Every file in its place.
 expected=(
     bin/zuvo
+    libexec/zuvo/zuvo-association
     share/applications/zuvo.desktop
     share/mime/packages/zuvo.xml
     share/icons/hicolor/scalable/apps/zuvo.svg
@@ -55,6 +56,7 @@ for png in "$P"/share/icons/hicolor/*x*/*/*.png; do
     [[ $info == "PNG image data, ${size/x/ x },"* ]] || fail "$png is not $size: $info"
 done
 [[ -x $P/bin/zuvo ]] || fail "bin/zuvo is not executable"
+[[ -x $P/libexec/zuvo/zuvo-association ]] || fail "the association's helper is not executable"
 # Nothing that would make Zuvo the default of any type: a package declares, the user chooses.
 found=$(find "$T/root" -name mimeapps.list -o -name defaults.list -o -name '*-mimeapps.list')
 [[ -z $found ]] || fail "an install sets defaults: $found"
@@ -100,6 +102,9 @@ done
 # only the list with content is asked here.
 type=$(gio info -a standard::content-type "$T/party.zvl" | sed -n 's/.*content-type: //p')
 [[ $type == application/x-zuvo-list ]] || fail "gio types party.zvl as $type"
+# The association's helper answers there, its answers closed by "end".
+answers=$("$P/libexec/zuvo/zuvo-association" | tail -c 3)
+[[ $answers == end ]] || fail "the association's helper gives no whole answer: '$answers'"
 default=$(xdg-mime query default application/x-zuvo-list)
 [[ $default == zuvo.desktop ]] || fail "the list type opens with '$default'"
 offered=$(gio mime application/x-zuvo-list)

@@ -57,6 +57,10 @@ case $? in
 77) echo "not run: $(tail -1 "$T/glvideo.log")" ;;
 *) fail "the packaged program and its GL video module: $(cat "$T/glvideo.log")" ;;
 esac
+[[ -x $T/unpacked/usr/libexec/zuvo/zuvo-association ]] || fail "the package lacks the association's helper"
+answers=$(HOME=$T/home XDG_DATA_HOME=$T/home/data XDG_CONFIG_HOME=$T/home/config \
+    "$T/unpacked/usr/libexec/zuvo/zuvo-association" | tail -c 3)
+[[ $answers == end ]] || fail "the packaged helper gives no whole answer: '$answers'"
 
 if ((failures)); then
     echo "0 passed, 1 failed"

@@ -1,5 +1,7 @@
 #include "platform/xdg/XdgClassStore.h"
 
+#include "platform/xdg/XdgClassReader.h"
+
 #include "platform/xdg/GLibPtr.h"
 #include "platform/xdg/GioLibrary.h"
 #include "platform/xdg/MimeAppsList.h"
@@ -23,68 +25,17 @@ namespace zuvo {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// A program identifier becomes a file name: keep it to plain characters so
-// that it can name no other folder.
-bool validProgId(const std::string& progId) {
-    if (progId.empty() || progId[0] == '.' || progId[0] == '-')
-        return false;
-    return std::all_of(progId.begin(), progId.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '_' || c == '.';
-    });
-}
+using xdgclass::lower;
+using xdgclass::parseKey;
+using xdgclass::typeOf;
+using xdgclass::validProgId;
+using ClassKey = xdgclass::Key;
 
 // ".ext" with no characters that a glob or a path would take specially.
 bool validExtension(const std::string& ext) {
     return ext.size() > 1 && ext[0] == '.' &&
            ext.find_first_of(std::string("/*?[]\\\0", 7)) == std::string::npos &&
            g_utf8_validate(ext.c_str(), static_cast<gssize>(ext.size()), nullptr);
-}
-
-// A registry-style key, as the store takes it: ".ext", "P", "P\DefaultIcon"
-// or "P\Shell\open\command" (the words after P in any case).
-struct ClassKey {
-    enum class Kind { Extension, Description, Icon, Command } kind;
-    std::string name; // the extension or the program identifier
-};
-
-std::vector<std::string> splitKey(const std::string& key) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = key.find('\\', start);
-        parts.push_back(key.substr(start, at - start));
-        if (at == std::string::npos)
-            return parts;
-        start = at + 1;
-    }
-}
-
-std::optional<ClassKey> parseKey(const std::string& key) {
-    const std::vector<std::string> parts = splitKey(key);
-    if (parts.size() == 1 && !parts[0].empty() && parts[0][0] == '.')
-        return ClassKey{ClassKey::Kind::Extension, parts[0]};
-    if (!validProgId(parts[0]))
-        return std::nullopt;
-    if (parts.size() == 1)
-        return ClassKey{ClassKey::Kind::Description, parts[0]};
-    if (parts.size() == 2 && lower(parts[1]) == "defaulticon")
-        return ClassKey{ClassKey::Kind::Icon, parts[0]};
-    if (parts.size() == 4 && lower(parts[1]) == "shell" && lower(parts[2]) == "open" &&
-        lower(parts[3]) == "command")
-        return ClassKey{ClassKey::Kind::Command, parts[0]};
-    return std::nullopt;
-}
-
-std::string iconNameOf(const std::string& type) {
-    std::string name = type;
-    std::replace(name.begin(), name.end(), '/', '-');
-    return name;
 }
 
 // The desktop id of the entry that the install lays out.
@@ -122,23 +73,11 @@ void setPrograms(GKeyFile* entry, const std::string& program) {
     g_strfreev(groups);
 }
 
-// The file that a program name without a folder runs, found as the desktop
-// finds it (PATH) and with its links resolved, as the running executable's
-// own path is; "" when there is none.
-std::string resolveProgram(const std::string& name) {
-    glib::Chars found(g_find_program_in_path(name.c_str()));
-    if (!found)
-        return {};
-    char real[PATH_MAX];
-    if (!::realpath(found.get(), real))
-        return {};
-    return real;
-}
-
 } // namespace
 
 XdgClassStore::XdgClassStore()
-    : m_dataHome(g_get_user_data_dir()), m_configHome(g_get_user_config_dir()) {}
+    : m_dataHome(g_get_user_data_dir()), m_configHome(g_get_user_config_dir()),
+      m_reader(m_dataHome) {}
 
 XdgClassStore::~XdgClassStore() {
     finishRefresh();
@@ -223,10 +162,6 @@ bool XdgClassStore::finishRefresh() {
     return ok;
 }
 
-std::string XdgClassStore::typeOf(const std::string& progId) {
-    return "application/x-" + lower(progId) + "-list";
-}
-
 std::string XdgClassStore::desktopFile(const std::string& progId) const {
     return m_dataHome + "/applications/" + lower(progId) + ".desktop";
 }
@@ -236,7 +171,7 @@ std::string XdgClassStore::packageFile(const std::string& progId) const {
 }
 
 std::string XdgClassStore::typeIconFile(const std::string& progId) const {
-    return m_dataHome + "/icons/hicolor/32x32/mimetypes/" + iconNameOf(typeOf(progId)) + ".png";
+    return xdgclass::typeIconFile(m_dataHome, progId);
 }
 
 std::string XdgClassStore::appIconFile(const std::string& progId) const {
@@ -246,20 +181,7 @@ std::string XdgClassStore::appIconFile(const std::string& progId) const {
 std::optional<std::string> XdgClassStore::readDefault(const std::string& key) {
     if (!m_asked.empty() || !m_running.empty())
         finishRefresh();
-    const auto parsed = parseKey(key);
-    if (!parsed)
-        return std::nullopt;
-    switch (parsed->kind) {
-    case ClassKey::Kind::Extension:
-        return readExtension(parsed->name);
-    case ClassKey::Kind::Description:
-        return readDescription(parsed->name);
-    case ClassKey::Kind::Icon:
-        return readIcon(parsed->name);
-    case ClassKey::Kind::Command:
-        return readCommand(parsed->name);
-    }
-    return std::nullopt;
+    return m_reader.readDefault(key);
 }
 
 bool XdgClassStore::writeDefault(const std::string& key, const std::string& data) {
@@ -362,89 +284,6 @@ bool XdgClassStore::writeCommand(const std::string& progId, const std::string& c
     const bool icon = writeFile(appIconFile(progId), iconPng(0));
     askRefresh("update-desktop-database", m_dataHome + "/applications");
     return icon;
-}
-
-std::optional<std::string> XdgClassStore::readExtension(const std::string& extension) {
-    const gio::Api* gio = gio::api();
-    if (!gio)
-        return std::nullopt;
-    gboolean uncertain = TRUE;
-    glib::Chars type(gio->contentTypeGuess(("file" + extension).c_str(), nullptr, 0, &uncertain));
-    if (!type || uncertain)
-        return std::nullopt;
-    gio::ObjectPtr<GAppInfo> app(*gio, gio->appInfoGetDefaultForType(type.get(), FALSE));
-    if (!app.ptr)
-        return std::nullopt;
-    const char* appId = gio->appInfoGetId(app.ptr);
-    std::string id = appId ? appId : "";
-    const std::string suffix = ".desktop";
-    if (id.size() > suffix.size() &&
-        id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
-        id.erase(id.size() - suffix.size());
-    if (id.empty())
-        return std::nullopt;
-    return id;
-}
-
-std::optional<std::string> XdgClassStore::readDescription(const std::string& progId) {
-    const gio::Api* gio = gio::api();
-    if (!gio)
-        return std::nullopt;
-    const std::string type = typeOf(progId);
-    GList* known = gio->contentTypesGetRegistered();
-    bool found = false;
-    for (GList* l = known; l; l = l->next)
-        found = found || type == static_cast<const char*>(l->data);
-    g_list_free_full(known, g_free);
-    if (!found)
-        return std::nullopt;
-    glib::Chars description(gio->contentTypeGetDescription(type.c_str()));
-    if (!description)
-        return std::nullopt;
-    return std::string(description.get());
-}
-
-std::optional<std::string> XdgClassStore::readIcon(const std::string& progId) {
-    // The icon file, and the icon's index in that file.
-    const std::string path = typeIconFile(progId);
-    if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR))
-        return std::nullopt;
-    return path + ",0";
-}
-
-std::optional<std::string> XdgClassStore::readCommand(const std::string& progId) {
-    const gio::Api* gio = gio::api();
-    if (!gio)
-        return std::nullopt;
-    gio::ObjectPtr<GDesktopAppInfo> app(*gio,
-                                        gio->desktopAppInfoNew((progId + ".desktop").c_str()));
-    if (!app.ptr && lower(progId) != progId)
-        app.ptr = gio->desktopAppInfoNew((lower(progId) + ".desktop").c_str());
-    if (!app.ptr)
-        return std::nullopt;
-    const char* exec = gio->appInfoGetCommandline(gio::asAppInfo(app.ptr));
-    if (!exec)
-        return std::nullopt;
-    auto command = openCommandFromExec(exec);
-    // Registered through the link: the program is the one it points at.
-    const std::string openSuffix = " \"%1\"";
-    const std::string link = launchLinkPath(m_dataHome);
-    if (command && command->size() == link.size() + openSuffix.size() &&
-        command->compare(0, link.size(), link) == 0) {
-        if (const auto target = launchLinkTarget(m_dataHome, link))
-            return *target + command->substr(link.size());
-    }
-    // An entry that names its program without a folder (as an installed one
-    // does) runs the file that PATH finds: that file is the registered one.
-    const char* program = gio->appInfoGetExecutable(gio::asAppInfo(app.ptr));
-    if (command && program && !std::strchr(program, '/')) {
-        const std::string name = program;
-        const std::string path = resolveProgram(name);
-        if (!path.empty() && command->compare(0, name.size(), name) == 0 &&
-            (command->size() == name.size() || (*command)[name.size()] == ' '))
-            command->replace(0, name.size(), path);
-    }
-    return command;
 }
 
 } // namespace zuvo

@@ -3,6 +3,7 @@
 #include "shell/core/ClassStore.h"
 
 #include "platform/xdg/MimePackage.h"
+#include "platform/xdg/XdgClassReader.h"
 
 #include <ctime>
 #include <map>
@@ -27,7 +28,7 @@ namespace zuvo {
 //   "P\Shell\open\command"  the desktop entry's Exec=, read back into the
 //                           registry's form
 // Reads follow the XDG lookup order through GIO (loaded by the first read,
-// gio::api), so associations made system-wide are seen too; writes need
+// gio::api; XdgClassReader), so associations made system-wide are seen too; writes need
 // only GLib. The XDG variables are read once per process, on
 // first use. A write marks the desktop's caches for a refresh with
 // update-mime-database and update-desktop-database (where they exist); the
@@ -55,8 +56,7 @@ public:
     const std::string& configHome() const { return m_configHome; }
 
 private:
-    // The list type of a program identifier, and the files that carry it.
-    static std::string typeOf(const std::string& progId);
+    // The files that carry a program identifier's list type.
     std::string desktopFile(const std::string& progId) const;
     std::string packageFile(const std::string& progId) const;
     std::string typeIconFile(const std::string& progId) const;
@@ -67,11 +67,6 @@ private:
     bool writeIcon(const std::string& progId, const std::string& iconData);
     bool writeCommand(const std::string& progId, const std::string& command);
     bool writePackage(const std::string& progId, const MimePackage& package);
-
-    std::optional<std::string> readExtension(const std::string& extension);
-    std::optional<std::string> readDescription(const std::string& progId);
-    std::optional<std::string> readIcon(const std::string& progId);
-    std::optional<std::string> readCommand(const std::string& progId);
 
     // A cache tool on a folder: asked for by a write, then running as pid.
     struct Refresh {
@@ -91,6 +86,7 @@ private:
 
     std::string m_dataHome;
     std::string m_configHome;
+    XdgClassReader m_reader;
     // The files this store made, each as it left it (device, inode, size
     // and modification time).
     struct Made {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <spawn.h>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,54 +107,68 @@ bool parse(std::string_view in, std::map<std::string, std::optional<std::string>
 
 } // namespace
 
-ClassStoreReadAhead::Child
-ClassStoreReadAhead::start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
-                           const std::function<void(ClassStore&)>& reads, Priority priority) {
+ClassStoreReadAhead::Child ClassStoreReadAhead::spawn(const std::vector<std::string>& programs,
+                                                      Priority priority) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) < 0)
         return {};
-    const pid_t pid = ::fork();
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    // The answers come on its standard output. It keeps nothing else of the
+    // program's but the other standard streams: what it held, such as the
+    // instance's lock and socket, would outlive a program that ends first
+    // and keep the next start from taking over.
+    ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // No signal the program blocks stays blocked in it.
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    for (const std::string& program : programs) {
+        if (::access(program.c_str(), X_OK) != 0)
+            continue;
+        char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        if (::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ) == 0)
+            break;
+        pid = -1;
+    }
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
-        ::close(fds[1]);
         return {};
     }
-    if (pid == 0) {
-        // The child keeps only the standard streams and its end of the pipe:
-        // what else it has of the program's, such as the instance's lock and
-        // socket, would outlive a program that ends first and keep the next
-        // start from taking over.
-        constexpr unsigned kFirst = 3;
-        const unsigned out = static_cast<unsigned>(fds[1]);
-        if (out > kFirst)
-            ::close_range(kFirst, out - 1, 0);
-        ::close_range(std::max(kFirst, out + 1), ~0U, 0);
-        if (priority == Priority::Idle) {
-            const sched_param param{};
-            ::sched_setscheduler(0, SCHED_IDLE, &param);
-        }
-        ::close(fds[0]);
-        int code = 1;
-        try {
-            std::string out;
-            {
-                const std::unique_ptr<ClassStore> store = makeStore();
-                Recorder recorder(*store, out);
-                reads(recorder);
-            }
-            out += kEnd;
-            code = writeAll(fds[1], out) ? 0 : 1;
-        } catch (...) {
-        }
-        // The answers are whole once the pipe closes: closed here, and not by
-        // the exit, they need not wait for the copy of the program's memory
-        // to be torn down, which an idle child may do slowly.
-        ::close(fds[1]);
-        // Nothing of the parent's (its buffers, its exit handlers) runs here.
-        ::_exit(code);
+    // posix_spawn takes no idle policy; set now, it is in place before the
+    // helper's loader has done much.
+    if (priority == Priority::Idle) {
+        const sched_param param{};
+        ::sched_setscheduler(pid, SCHED_IDLE, &param);
     }
-    ::close(fds[1]);
     return {pid, fds[0]};
+}
+
+int ClassStoreReadAhead::answer(ClassStore& store, const std::function<void(ClassStore&)>& reads,
+                                int fd) {
+    int code = 1;
+    try {
+        std::string out;
+        {
+            Recorder recorder(store, out);
+            reads(recorder);
+        }
+        out += kEnd;
+        code = writeAll(fd, out) ? 0 : 1;
+    } catch (...) {
+    }
+    // The answers are whole once the pipe closes: closed here, and not by
+    // the exit, they need not wait for the helper's teardown.
+    ::close(fd);
+    return code;
 }
 
 ClassStoreReadAhead::ClassStoreReadAhead(ClassStore& store, Child child, int waitMs)

@@ -8,37 +8,46 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace zuvo {
 
-// Reads of a class store made ahead of time in a child process, while the
+// Reads of a class store made ahead of time by a helper program, while the
 // program starts: the store's library, the files it reads and the memory it
 // takes stay out of the program itself.
 //
-// start forks; the child makes a store of its own, runs `reads` on it,
-// sends back each key read with its answer, and ends. The program then
-// wraps its own store in a ClassStoreReadAhead, which answers those keys
-// from the child's answers until the first write. Any other key, every read
-// after a write, and every read when the child gave no whole answer (it
-// failed, or took longer than the wait) go to the store itself. Writes
-// always go to the store; the child never writes.
+// spawn starts the helper, which makes a store of its own, runs its reads
+// on it through answer, sends back each key read with its answer, and
+// ends. The program then wraps its own store in a ClassStoreReadAhead,
+// which answers those keys from the helper's answers until the first
+// write. Any other key, every read after a write, and every read when the
+// helper gave no whole answer (it is missing, failed, or took longer than
+// the wait) go to the store itself. Writes always go to the store; the
+// helper never writes.
 class ClassStoreReadAhead : public ClassStore {
 public:
-    // The child, from start until its answers are taken.
+    // The helper, from spawn until its answers are taken.
     struct Child {
         pid_t pid = -1;
         int fd = -1; // the read end of its answers
     };
-    // How the child runs beside the program. At Idle it takes only time that
-    // no other task wants, so it never takes a core from the program or the
-    // servers the program waits on; on a busy machine it may then not be
+    // How the helper runs beside the program. At Idle it takes only time
+    // that no other task wants, so it never takes a core from the program or
+    // the servers the program waits on; on a busy machine it may then not be
     // done when its answers are asked for, and the store answers.
     enum class Priority { Usual, Idle };
-    // Forks the child; call it while no other thread runs. A Child with
-    // pid -1 when there is none (the store itself answers then).
-    static Child start(const std::function<std::unique_ptr<ClassStore>()>& makeStore,
-                       const std::function<void(ClassStore&)>& reads,
+    // Runs the first of programs that can be run, with no arguments, the
+    // program's environment, its answers on its standard output and none of
+    // the program's other files. A Child with pid -1 when none runs (the
+    // store itself answers then). The program's memory is not copied, so
+    // it is cheap at any size, from any thread.
+    static Child spawn(const std::vector<std::string>& programs,
                        Priority priority = Priority::Usual);
+
+    // The helper's side: runs reads on store and writes what they read to
+    // fd, which it then closes. The helper's exit code: 0 when the answers
+    // were written whole.
+    static int answer(ClassStore& store, const std::function<void(ClassStore&)>& reads, int fd);
 
     // waitMs: how long the first read waits for the child's answers.
     ClassStoreReadAhead(ClassStore& store, Child child, int waitMs = 2000);

@@ -34,17 +34,20 @@ int childMain(const std::string& action) {
     std::string answer;
     if (action == "start") {
         // What the control panel's load handler does, with the check read
-        // ahead in a child process as the program reads it.
+        // ahead by the helper as the program reads it. The check reads
+        // nothing here: GIO is loaded only by a read of this process's own.
         ClassStoreReadAhead ahead(
-            store, ClassStoreReadAhead::start([] { return std::make_unique<XdgClassStore>(); },
-                                              [](ClassStore& s) { GetOpenCommand(s, "zvl", ""); }));
+            store, ClassStoreReadAhead::spawn({ZUVO_BINARY_DIR "/src/zuvo-association"}));
         const std::string exe = env("ZUVO_XDG_EXE");
-        if (!associationNeedsRegistration(ahead, exe))
-            answer = "unchanged";
+        const bool needed = associationNeedsRegistration(ahead, exe);
+        if (readBytes("/proc/self/maps").find("libgio-2.0") != std::string::npos)
+            answer = "read here, ";
+        if (!needed)
+            answer += "unchanged";
         else if (const RegistrationResult r = registerListFiles(ahead, exe); r.succeeded)
-            answer = "registered";
+            answer += "registered";
         else
-            answer = "failed: " + r.message;
+            answer += "failed: " + r.message;
     } else if (action == "start-then-command") {
         // GIO's caches in this process must not hide what was just written.
         answer = registerListFiles(store, env("ZUVO_XDG_EXE")).succeeded
