@@ -243,12 +243,21 @@ bx_zuvo_video() {
     fi
 }
 
+# bx_copy_zuvo BINARY DIR: a copy of zuvo in DIR, with the association's
+# helper when the binary has one beside it.
+bx_copy_zuvo() {
+    cp "$1" "$2/zuvo"
+    local helper
+    helper=$(dirname "$1")/zuvo-association
+    if [[ -x $helper ]]; then cp "$helper" "$2/"; fi
+}
+
 bx_zuvo_start() {
     local name=$1
     shift
     local dir=$BX_T/$name
     mkdir -p "$dir"
-    cp "$BX_ZUVO" "$dir/zuvo"
+    bx_copy_zuvo "$BX_ZUVO" "$dir"
     # The title-bar option on, so the video window's name follows the entry.
     printf '[Zuvo]\r\nCaption=True\r\n' >"$dir/Zuvo.ini"
     (cd "$BX_T/media" && exec "${BX_PIN[@]}" "$dir/zuvo" "$@") >"$dir/zuvo.log" 2>&1 &

@@ -20,7 +20,7 @@ OUT=${2:-$here/../src/start.order}
 
 dir=$BX_T/zuvo
 mkdir -p "$dir/Lists"
-cp "$BX_ZUVO" "$dir/zuvo"
+bx_copy_zuvo "$BX_ZUVO" "$dir"
 printf '[Zuvo]\r\nListFolder=%s\r\nLastList=default.zvl\r\n' "$dir/Lists" >"$dir/Zuvo.ini"
 # The first start registers the list files; the second is the usual one.
 "$dir/zuvo" >"$BX_T/first.log" 2>&1 &
@@ -28,7 +28,7 @@ first=$!
 bx_wait 20 bx_window_of "$first" '^Zuvo$' >/dev/null || bx_die "no panel at the first start"
 children=$(pgrep -P "$first")
 bx_stop "$first"
-# Its read-ahead child holds the instance socket until it ends.
+# Its association helper may outlive it for a moment.
 for child in $children; do
     bx_wait 20 bash -c "! kill -0 $child 2>/dev/null" || bx_die "the first start's child $child stays"
 done

@@ -77,7 +77,7 @@ make_zuvo() {
     local dir=$BX_T/$name
     rm -rf "$dir"
     mkdir -p "$dir/Lists"
-    cp "$binary" "$dir/zuvo"
+    bx_copy_zuvo "$binary" "$dir"
     printf '[Zuvo]\r\nListFolder=%s\r\nLastList=default.zvl\r\n' "$dir/Lists" >"$dir/Zuvo.ini"
     [[ -n $list ]] && sed 's/$/\r/' "$list" >"$dir/Lists/default.zvl"
     true
