@@ -176,6 +176,8 @@ ClassStoreReadAhead::ClassStoreReadAhead(ClassStore& store, Child child, int wai
 
 ClassStoreReadAhead::~ClassStoreReadAhead() {
     endChild();
+    if (m_reaper.joinable())
+        m_reaper.join();
 }
 
 void ClassStoreReadAhead::endChild() {
@@ -184,11 +186,16 @@ void ClassStoreReadAhead::endChild() {
     m_child.fd = -1;
     if (m_child.pid > 0) {
         // Its answers are taken or no longer wanted: it need not finish.
+        // Its end is waited for on a thread of its own: an idle helper may
+        // be slow to be torn down, and the panel waits for its answers only.
         int status = 0;
         if (::waitpid(m_child.pid, &status, WNOHANG) == 0) {
             ::kill(m_child.pid, SIGKILL);
-            while (::waitpid(m_child.pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            m_reaper = std::thread([pid = m_child.pid] {
+                int ended = 0;
+                while (::waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
+                }
+            });
         }
     }
     m_child.pid = -1;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace zuvo {
@@ -67,6 +68,7 @@ private:
     int m_waitMs;
     bool m_taken = false;
     std::map<std::string, std::optional<std::string>> m_answers;
+    std::thread m_reaper; // waits for a helper that had not ended yet
 };
 
 } // namespace zuvo

@@ -98,18 +98,20 @@ TEST(ClassStoreReadAhead, TheHelpersAnswersStandUntilTheFirstWrite) {
     const ClassStoreReadAhead::Child child = spawnHelper(
         "registered", {"/nonexistent/zuvo-association", "/etc/hostname", self(), "/bin/false"});
     ASSERT_GT(child.pid, 0);
-    ClassStoreReadAhead ahead(own, child);
+    {
+        ClassStoreReadAhead ahead(own, child);
 
-    EXPECT_EQ(GetOpenCommand(ahead, "zvl", ""), kExe);
-    EXPECT_TRUE(own.writes.empty());
-    EXPECT_TRUE(gone(child.pid)); // reaped once its answers were taken
-    // A key the check did not read is the store's own.
-    EXPECT_EQ(ahead.readDefault("Other"), "own");
+        EXPECT_EQ(GetOpenCommand(ahead, "zvl", ""), kExe);
+        EXPECT_TRUE(own.writes.empty());
+        // A key the check did not read is the store's own.
+        EXPECT_EQ(ahead.readDefault("Other"), "own");
 
-    ASSERT_TRUE(ahead.writeDefault(".zvl", "Else"));
-    EXPECT_EQ(own.writes, (std::vector<FakeClassStore::Write>{{".zvl", "Else"}}));
-    EXPECT_EQ(ahead.readDefault(".zvl"), "Else");
-    EXPECT_EQ(ahead.readDefault("Zuvo\\Shell\\open\\command"), std::nullopt);
+        ASSERT_TRUE(ahead.writeDefault(".zvl", "Else"));
+        EXPECT_EQ(own.writes, (std::vector<FakeClassStore::Write>{{".zvl", "Else"}}));
+        EXPECT_EQ(ahead.readDefault(".zvl"), "Else");
+        EXPECT_EQ(ahead.readDefault("Zuvo\\Shell\\open\\command"), std::nullopt);
+    }
+    EXPECT_TRUE(gone(child.pid)); // reaped by the end of the read-ahead
 }
 
 // A key the helper found missing reads as missing, not as the store's.
