@@ -122,9 +122,10 @@ drag() {
     sleep 0.3
 }
 
-# A portable copy of the binary in $T/app: its GL video module and its
-# settings beside it, as in the build folder.
+# A portable copy of the binary in $T/app: its GL video module, its
+# association helper and its settings beside it, as in the build folder.
 portable_copy() {
     cp "$1" "$T/app/zuvo" && : >"$T/app/Zuvo.ini" || fail "no copy of $1"
     cp "$(dirname "$1")/zuvo-glvideo.so" "$T/app/" || fail "no GL video module beside $1"
+    cp "$(dirname "$1")/zuvo-association" "$T/app/" || fail "no association helper beside $1"
 }
