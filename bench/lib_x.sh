@@ -243,13 +243,15 @@ bx_zuvo_video() {
     fi
 }
 
-# bx_copy_zuvo BINARY DIR: a copy of zuvo in DIR, with the association's
-# helper when the binary has one beside it.
+# bx_copy_zuvo BINARY DIR: a copy of zuvo in DIR, with what it finds beside
+# itself (the association's helper, the GL video module) where the binary
+# has them.
 bx_copy_zuvo() {
     cp "$1" "$2/zuvo"
-    local helper
-    helper=$(dirname "$1")/zuvo-association
-    if [[ -x $helper ]]; then cp "$helper" "$2/"; fi
+    local part
+    for part in zuvo-association zuvo-glvideo.so; do
+        if [[ -f $(dirname "$1")/$part ]]; then cp "$(dirname "$1")/$part" "$2/"; fi
+    done
 }
 
 bx_zuvo_start() {
