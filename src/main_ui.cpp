@@ -25,6 +25,7 @@
 #include "shell/MediaTypes.h"
 #include "shell/Mpris.h"
 #include "shell/ScreenSaverGuard.h"
+#include "shell/core/AssociationCheckAhead.h"
 #include "shell/core/ClassStoreReadAhead.h"
 #include "shell/core/mdlRegist.h"
 
@@ -178,6 +179,9 @@ int main(int argc, char** argv) {
     // store reads in a few milliseconds what the helper would have sent.
     constexpr int kAssociationAheadWaitMs = 10;
     zuvo::ClassStoreReadAhead classesAhead(classes, associationAhead, kAssociationAheadWaitMs);
+    // The panel's association step is made while the panel is built: on a
+    // first start its registration writes the association's files.
+    zuvo::AssociationCheckAhead associationCheck(classesAhead, paths.exePath);
     std::unique_ptr<zuvo::ScreenSaverInhibit> screenSaver;
     zuvo::PanelServices services{
         sound,
@@ -207,15 +211,17 @@ int main(int argc, char** argv) {
             return std::make_unique<zuvo::MediaPlayer1>(
                 engine, std::make_unique<zuvo::MpvSurfaceFactory>(engine));
         },
-        [&classes, &screenSaver] {
+        [&classes, &associationCheck, &screenSaver] {
             if (screenSaver)
                 screenSaver->releaseNow();
+            associationCheck.take();
             // A first start's desktop caches are
             // complete before the process ends.
             classes.finishRefresh();
             std::fflush(nullptr);
             std::_Exit(0);
-        }};
+        },
+        &associationCheck};
 
     std::unique_ptr<zuvo::frmControl> panel;
     std::unique_ptr<zuvo::Mpris> mpris;

@@ -6,6 +6,7 @@
 
 namespace zuvo {
 
+class AssociationCheckAhead;
 class ClassStore;
 class FolderBrowser;
 class MessageBox;
@@ -23,6 +24,9 @@ struct PanelServices {
     ScreenHolder::PlayerFactory playerFactory;
     // Ends the process at once, without closing any window.
     std::function<void()> endProcess;
+    // The load handler's association step, made ahead on the classes; none:
+    // the load handler makes it.
+    AssociationCheckAhead* associationAhead = nullptr;
 };
 
 } // namespace zuvo

@@ -362,8 +362,14 @@ void frmControl::Load() {
     for (size_t i = 0; i < kOptionTable.size(); ++i)
         m_optionItems[i]->setChecked(o.*kOptionTable[i].field);
     // 4. Register the list files again unless they open with this program.
-    checkAssociation(m_services.classes, m_services.messages, this, m_state.paths().exePath,
-                     fs::folderOf(m_state.paths().iniPath) + "/.zuvo-association-failed");
+    const std::string failedMark =
+        fs::folderOf(m_state.paths().iniPath) + "/.zuvo-association-failed";
+    if (m_services.associationAhead)
+        checkAssociation(*m_services.associationAhead, m_services.messages, this,
+                         m_state.paths().exePath, failedMark);
+    else
+        checkAssociation(m_services.classes, m_services.messages, this, m_state.paths().exePath,
+                         failedMark);
     // 5. The outer size: Height, then Width.
     resize(width(), Twips::length(PanelLayout::OuterHeight));
     resize(Twips::length(PanelLayout::OuterWidth), height());

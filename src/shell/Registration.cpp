@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/posix/FileSystem.h"
+#include "shell/core/AssociationCheckAhead.h"
 #include "shell/core/mdlRegist.h"
 
 #include <QString>
@@ -18,9 +19,10 @@ void runRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
 
 namespace {
 
-void registerAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
-                     const std::string& exePath, const std::string& markPath) {
-    const RegistrationResult result = registerListFiles(store, exePath);
+// Tells a registration's outcome at a start: a failure is told once for the
+// program at exePath, until a registration succeeds.
+void tellAtStart(const RegistrationResult& result, MessageBox& box, QWidget* parent,
+                 const std::string& exePath, const std::string& markPath) {
     std::string marked;
     const bool shownBefore = fs::readFile(markPath, marked) && marked == exePath;
     if (result.succeeded) {
@@ -42,7 +44,13 @@ void registerAtStart(ClassStore& store, MessageBox& box, QWidget* parent,
 void checkAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
                       const std::string& exePath, const std::string& markPath) {
     if (associationNeedsRegistration(store, exePath))
-        registerAtStart(store, box, parent, exePath, markPath);
+        tellAtStart(registerListFiles(store, exePath), box, parent, exePath, markPath);
+}
+
+void checkAssociation(AssociationCheckAhead& ahead, MessageBox& box, QWidget* parent,
+                      const std::string& exePath, const std::string& markPath) {
+    if (const AssociationCheckAhead::Outcome made = ahead.take(); made.registered)
+        tellAtStart(made.result, box, parent, exePath, markPath);
 }
 
 } // namespace zuvo

@@ -6,6 +6,7 @@ class QWidget;
 
 namespace zuvo {
 
+class AssociationCheckAhead;
 class ClassStore;
 class MessageBox;
 
@@ -20,6 +21,9 @@ void runRegistration(ClassStore& store, MessageBox& box, QWidget* parent,
 // start mends it (the menu item still tries and tells). markPath remembers
 // the program whose registration failed; a success forgets it.
 void checkAssociation(ClassStore& store, MessageBox& box, QWidget* parent,
+                      const std::string& exePath, const std::string& markPath);
+// The same step, made ahead: tells the outcome as the step above does.
+void checkAssociation(AssociationCheckAhead& ahead, MessageBox& box, QWidget* parent,
                       const std::string& exePath, const std::string& markPath);
 
 } // namespace zuvo

@@ -230,44 +230,60 @@ TEST_F(Panel, LoadHandlerRunsItsStepsInOrder) {
     EXPECT_TRUE(classes.writes.empty()); // registered to this program already
 }
 
+// The step as the load handler makes it, and as the program makes it ahead
+// while the panel is built.
 TEST_F(Panel, LoadRegistersAgainUnlessTheCommandIsExactlyThisProgram) {
     const std::string exe = paths().exePath;
-    for (const std::string& registered :
-         {exe, std::string(), exe + "x", std::string("/APP/ZUVO")}) {
-        classes = FakeClassStore();
-        if (!registered.empty())
-            registerListFiles(classes, registered);
-        classes.writes.clear();
-        panel.reset();
-        players.clear();
-        load();
-        const bool registeredAgain = !classes.writes.empty();
-        EXPECT_EQ(registeredAgain, registered != exe) << registered;
-        if (registered != exe) {
-            EXPECT_EQ(GetOpenCommand(classes, "zvl", ""), exe);
+    for (const bool ahead : {false, true}) {
+        for (const std::string& registered :
+             {exe, std::string(), exe + "x", std::string("/APP/ZUVO")}) {
+            classes = FakeClassStore();
+            if (!registered.empty())
+                registerListFiles(classes, registered);
+            classes.writes.clear();
+            panel.reset();
+            players.clear();
+            associationAhead.reset(ahead ? new AssociationCheckAhead(classes, exe) : nullptr);
+            load();
+            if (associationAhead)
+                associationAhead->take(); // the store is the test's again
+            const bool registeredAgain = !classes.writes.empty();
+            EXPECT_EQ(registeredAgain, registered != exe) << registered << ", ahead " << ahead;
+            if (registered != exe) {
+                EXPECT_EQ(GetOpenCommand(classes, "zvl", ""), exe);
+            }
         }
     }
 }
 
+// Also when the step was made ahead: the load handler tells its outcome.
 TEST_F(Panel, AFailedRegistrationIsReportedAfterTheOptionsAndBeforeTheVideoWindow) {
     writeIni("[Zuvo]\nMute=True\n");
-    classes = FakeClassStore();
-    classes.refuse(".zvl");
-    make();
-    size_t playersAtBox = 99;
-    bool muteAtBox = false;
-    messages.onShow = [&](const FakeMessageBox::Call&) {
-        playersAtBox = players.size();
-        muteAtBox = panel->checkedOptions().Mute;
-    };
-    panel->Load();
-    ASSERT_EQ(messages.calls.size(), 1u);
-    EXPECT_EQ(messages.last().text, QString::fromUtf8(kRegistrationFailedText));
-    EXPECT_EQ(messages.last().title, "Zuvo");
-    EXPECT_EQ(messages.last().parent, panel.get());
-    EXPECT_EQ(playersAtBox, 0u); // step 4 before step 8
-    EXPECT_TRUE(muteAtBox);      // step 3 before step 4
-    EXPECT_EQ(players.size(), 1u);
+    for (const bool ahead : {false, true}) {
+        classes = FakeClassStore();
+        classes.refuse(".zvl");
+        panel.reset();
+        players.clear();
+        messages = FakeMessageBox();
+        std::filesystem::remove(paths().exeFolder + "/.zuvo-association-failed");
+        associationAhead.reset(ahead ? new AssociationCheckAhead(classes, paths().exePath)
+                                     : nullptr);
+        make();
+        size_t playersAtBox = 99;
+        bool muteAtBox = false;
+        messages.onShow = [&](const FakeMessageBox::Call&) {
+            playersAtBox = players.size();
+            muteAtBox = panel->checkedOptions().Mute;
+        };
+        panel->Load();
+        ASSERT_EQ(messages.calls.size(), 1u) << ahead;
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(kRegistrationFailedText));
+        EXPECT_EQ(messages.last().title, "Zuvo");
+        EXPECT_EQ(messages.last().parent, panel.get());
+        EXPECT_EQ(playersAtBox, 0u) << ahead; // step 4 before step 8
+        EXPECT_TRUE(muteAtBox) << ahead;      // step 3 before step 4
+        EXPECT_EQ(players.size(), 1u);
+    }
 }
 
 // A registration that cannot succeed (say, a program path no desktop entry

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "panel/PlaylistModel.h"
 #include "panel/frmControl.h"
+#include "shell/core/AssociationCheckAhead.h"
 #include "shell/core/mdlRegist.h"
 #include "support/AppFixture.h"
 #include "support/FakeClassStore.h"
@@ -69,7 +70,8 @@ protected:
                                        onPlayerMade(*p);
                                    return p;
                                },
-                               [this] { ++exits; }};
+                               [this] { ++exits; },
+                               associationAhead.get()};
         panel = std::make_unique<frmControl>(*state, std::move(services));
         return *panel;
     }
@@ -111,6 +113,9 @@ protected:
     FakeFolderBrowser folders;
     FakeShellOpener opener;
     FakeClassStore classes;
+    // The load handler's association step, made ahead on classes where a
+    // test makes one.
+    std::unique_ptr<AssociationCheckAhead> associationAhead;
     std::vector<FakeMediaPlayer*> players;
     std::function<void(FakeMediaPlayer&)> onPlayerMade;
     int exits = 0;
