@@ -143,8 +143,8 @@ ClassStoreReadAhead::Child ClassStoreReadAhead::spawn(const std::vector<std::str
         ::close(fds[0]);
         return {};
     }
-    // posix_spawn takes no idle policy; set now, it is in place before the
-    // helper's loader has done much.
+    // posix_spawn takes no idle policy: it is set once the helper runs, so
+    // the helper may spend its first moments at the usual priority.
     if (priority == Priority::Idle) {
         const sched_param param{};
         ::sched_setscheduler(pid, SCHED_IDLE, &param);

@@ -57,6 +57,10 @@ int helperMain(const std::string& what) {
     else if (what == "policy")
         reads = [&store](ClassStore& s) {
             openCommandCheck(s);
+            // The program sets the policy once the helper runs: a helper that
+            // got here first waits for it, for a while.
+            for (int i = 0; i < 10000 && ::sched_getscheduler(0) != SCHED_IDLE; ++i)
+                ::usleep(1000);
             store.put("policy", std::to_string(::sched_getscheduler(0)));
             s.readDefault("policy");
         };
