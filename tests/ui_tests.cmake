@@ -69,7 +69,7 @@ if(TARGET zuvo)
             $<TARGET_FILE:zuvo_glvideo>)
   add_test(NAME layers.links_self_test
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_links.sh --self-test ${ZUVO_LIB_mpv}
-            $<TARGET_FILE:zuvo_glvideo>)
+            $<TARGET_FILE:zuvo_glvideo> ${CMAKE_CXX_COMPILER})
   set_tests_properties(layers.links layers.links_self_test PROPERTIES LABELS core TIMEOUT 30)
   add_test(NAME e2e.playback
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/playback/e2e/playback_e2e.sh $<TARGET_FILE:zuvo>)

@@ -8,10 +8,12 @@
 # no symbol of the program (ldd -r resolves all of its symbols in its own
 # libraries), and it exports nothing but its entry.
 # Usage: check_links.sh BINARY MODULE
-#        check_links.sh --self-test LIBMPV MODULE   (libmpv links libpulse and
-#                                       GIO, the module QtOpenGL and
+#        check_links.sh --self-test LIBMPV MODULE CXX   (libmpv links libpulse
+#                                       and GIO, the module QtOpenGL and
 #                                       QtOpenGLWidgets: the check must name
-#                                       them, and a missing module fail)
+#                                       them; a missing module, and one built
+#                                       with CXX that needs a symbol of its
+#                                       program, must fail)
 set -u
 
 check() {
@@ -61,6 +63,15 @@ if [ "${1:-}" = --self-test ]; then
     checkModule "$3.missing" >/dev/null && { echo "self-test: a missing module passed"; exit 1; }
     # libmpv exports far more than an entry.
     checkModule "$2" >/dev/null && { echo "self-test: a library with many exports passed"; exit 1; }
+    dir=$(mktemp -d) || exit 1
+    trap 'rm -rf "$dir"' EXIT
+    printf '%s\n' 'void zuvoProgramFunction();' \
+        'extern "C" __attribute__((visibility("default"))) void zuvo_glvideo_surface_1() { zuvoProgramFunction(); }' |
+        "$4" -x c++ -shared -fPIC -fvisibility=hidden -o "$dir/zuvo-glvideo.so" - ||
+        { echo "self-test: $4 could not build a module"; exit 1; }
+    out=$(checkModule "$dir/zuvo-glvideo.so")
+    [ $? -eq 1 ] && grep -q zuvoProgramFunction <<<"$out" ||
+        { echo "self-test: a module needing a symbol of its program passed: $out"; exit 1; }
     echo "self-test: caught"
     exit 0
 fi
