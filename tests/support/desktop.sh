@@ -97,6 +97,33 @@ start_bus() {
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$T/run/bus
 }
 
+# Skips the script where Qt has no Wayland platform plugin.
+need_qt_wayland() {
+    [[ -n $(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' -print -quit 2>/dev/null) ]] ||
+        { echo "SKIP: qt6-wayland missing"; exit 77; }
+}
+
+# A headless Weston on a socket in $XDG_RUNTIME_DIR; Qt is pointed at it.
+# Arguments go to weston.
+start_weston() {
+    weston --backend=headless-backend.so --socket=zuvo-wl --idle-time=0 --no-config "$@" \
+        >"$T/weston.log" 2>&1 &
+    DESKTOP_PIDS+=("$!")
+    wait_for 10 test -S "$XDG_RUNTIME_DIR/zuvo-wl" || fail "weston did not start: $(tail -5 "$T/weston.log")"
+    export WAYLAND_DISPLAY=zuvo-wl QT_QPA_PLATFORM=wayland
+}
+
+# Ends zuvo ($1, a child of the script) with SIGTERM, its orderly exit, and
+# fails unless it ends in time with 0.
+end_zuvo() {
+    local rc
+    kill -TERM "$1"
+    wait_for 10 bash -c "! kill -0 $1 2>/dev/null" || fail "zuvo did not end on SIGTERM"
+    wait "$1"
+    rc=$?
+    ((rc == 0)) || fail "zuvo ended with $rc"
+}
+
 # clip NAME SECONDS COLOUR: a small video with a tone in $T/media/NAME.mp4.
 clip() {
     ffmpeg -v error -y -f lavfi -i "color=c=$3:size=160x120:rate=25:duration=$2" \

@@ -17,15 +17,10 @@ ZUVO_BIN=${1:?usage: glvideo_e2e.sh ZUVO copy|missing|installed MODULE}
 MODE=${2:?usage: glvideo_e2e.sh ZUVO copy|missing|installed MODULE}
 source "$(dirname "$0")/../../support/desktop.sh"
 desktop_init "weston ffmpeg pulseaudio pactl dbus-daemon playerctl"
-[[ -n $(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' -print -quit 2>/dev/null) ]] ||
-    { echo "SKIP: qt6-wayland missing"; exit 77; }
+need_qt_wayland
 start_pulse
 start_bus
-weston --backend=headless-backend.so --socket=zuvo-wl --idle-time=0 --no-config \
-    >"$T/weston.log" 2>&1 &
-DESKTOP_PIDS+=("$!")
-wait_for 10 test -S "$XDG_RUNTIME_DIR/zuvo-wl" || fail "weston did not start: $(tail -5 "$T/weston.log")"
-export WAYLAND_DISPLAY=zuvo-wl QT_QPA_PLATFORM=wayland
+start_weston
 
 clip a 3 red
 case $MODE in
@@ -82,9 +77,5 @@ else
     echo "ok: without the module the clip plays without its picture, and stderr says why"
 fi
 
-kill -TERM "$ZUVO_PID"
-wait_for 10 bash -c "! kill -0 $ZUVO_PID 2>/dev/null" || fail "zuvo did not end on SIGTERM"
-wait "$ZUVO_PID"
-rc=$?
-((rc == 0)) || fail "zuvo ended with $rc"
+end_zuvo "$ZUVO_PID"
 echo "1 passed, 0 failed"

@@ -17,8 +17,7 @@ if [[ $MODE == x11 ]]; then
     desktop_init "Xvfb xdotool import ffmpeg pulseaudio pactl dbus-daemon playerctl"
 else
     desktop_init "weston weston-screenshooter convert ffmpeg pulseaudio pactl dbus-daemon playerctl"
-    [[ -n $(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' -print -quit 2>/dev/null) ]] ||
-        { echo "SKIP: qt6-wayland missing"; exit 77; }
+    need_qt_wayland
 fi
 start_pulse
 start_bus
@@ -32,11 +31,7 @@ else
     export MESA_GL_VERSION_OVERRIDE=2.0
     # Pixman draws the desktop so that it can be photographed (--debug
     # allows the screenshooter).
-    weston --backend=headless-backend.so --socket=zuvo-wl --idle-time=0 --no-config \
-        --use-pixman --debug --width=1024 --height=768 >"$T/weston.log" 2>&1 &
-    DESKTOP_PIDS+=("$!")
-    wait_for 10 test -S "$XDG_RUNTIME_DIR/zuvo-wl" || fail "weston did not start: $(tail -5 "$T/weston.log")"
-    export WAYLAND_DISPLAY=zuvo-wl QT_QPA_PLATFORM=wayland
+    start_weston --use-pixman --debug --width=1024 --height=768
 fi
 
 clip a 4 red
@@ -114,9 +109,5 @@ for entry in a:red b:blue; do
 done
 check_gl
 
-kill -TERM "$ZUVO_PID"
-wait_for 10 bash -c "! kill -0 $ZUVO_PID 2>/dev/null" || fail "zuvo did not end on SIGTERM"
-wait "$ZUVO_PID"
-rc=$?
-((rc == 0)) || fail "zuvo ended with $rc"
+end_zuvo "$ZUVO_PID"
 echo "no usable GL on $MODE: both clips played"

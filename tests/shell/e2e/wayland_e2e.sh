@@ -11,17 +11,10 @@ set -uo pipefail
 ZUVO_BIN=${1:?usage: wayland_e2e.sh /path/to/zuvo}
 source "$(dirname "$0")/../../support/desktop.sh"
 desktop_init "weston ffmpeg pulseaudio dbus-daemon playerctl"
-[[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ||
-   -n $(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' -print -quit 2>/dev/null) ]] ||
-    { echo "SKIP: qt6-wayland missing"; exit 77; }
+need_qt_wayland
 start_pulse
 start_bus
-
-weston --backend=headless-backend.so --socket=zuvo-wl --idle-time=0 --no-config \
-    >"$T/weston.log" 2>&1 &
-DESKTOP_PIDS+=("$!")
-wait_for 10 test -S "$XDG_RUNTIME_DIR/zuvo-wl" || fail "weston did not start: $(tail -5 "$T/weston.log")"
-export WAYLAND_DISPLAY=zuvo-wl QT_QPA_PLATFORM=wayland
+start_weston
 
 clip a 2 red
 clip b 2 blue
@@ -45,10 +38,7 @@ wait_for 5 playing a || fail "a does not play: $(pc metadata xesam:title) $(pc s
 wait_for 10 playing b || fail "the list did not move on to b"
 wait_for 10 playing a || fail "the list did not wrap to a"
 
-kill -TERM "$ZUVO_PID"
-wait_for 10 bash -c "! kill -0 $ZUVO_PID 2>/dev/null" || fail "zuvo did not end on SIGTERM"
-wait "$ZUVO_PID"; rc=$?
-((rc == 0)) || fail "zuvo ended with $rc"
+end_zuvo "$ZUVO_PID"
 [[ $(cat "$T/app/Lists/default.zvl" 2>/dev/null) == "$(printf '%s\r\n' "$T/media/a.mp4" "$T/media/b.mp4")" ]] ||
     fail "saved list: $(cat "$T/app/Lists/default.zvl" 2>/dev/null)"
 echo "1 passed, 0 failed"
