@@ -130,20 +130,26 @@ void XdgClassStore::startRefresh() {
             continue;
         }
         r.pid = pid;
+        r.ending = std::make_shared<Ending>();
+        r.ending->waiter = std::thread([ending = r.ending.get(), pid] {
+            pid_t got;
+            do
+                got = ::waitpid(pid, &ending->status, 0);
+            while (got < 0 && errno == EINTR);
+            ending->got = got;
+        });
         m_running.push_back(r);
     }
     m_asked.clear();
 }
 
 void XdgClassStore::waitFor(Refresh& running) {
-    int status = 0;
-    pid_t got;
-    do
-        got = ::waitpid(running.pid, &status, 0);
-    while (got < 0 && errno == EINTR);
-    if (got != running.pid || !g_spawn_check_wait_status(status, nullptr))
+    running.ending->waiter.join();
+    if (running.ending->got != running.pid ||
+        !g_spawn_check_wait_status(running.ending->status, nullptr))
         m_refreshFailed = true;
     running.pid = 0;
+    running.ending.reset();
     // GIO keeps the MIME database it has read; make it read the new one.
     // Only reads through GIO fill that cache, so one not loaded has none.
     const gio::Api* gio = gio::apiIfLoaded();

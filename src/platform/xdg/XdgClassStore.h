@@ -7,8 +7,10 @@
 
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace zuvo {
@@ -68,11 +70,20 @@ private:
     bool writeCommand(const std::string& progId, const std::string& command);
     bool writePackage(const std::string& progId, const MimePackage& package);
 
+    // A tool's end, waited for on a thread of its own, so that a tool that
+    // has ended is reaped at once (no zombie for the rest of the run) while
+    // its status is kept for finishRefresh.
+    struct Ending {
+        std::thread waiter;
+        pid_t got = -1;
+        int status = 0;
+    };
     // A cache tool on a folder: asked for by a write, then running as pid.
     struct Refresh {
         std::string tool;
         std::string folder;
         int pid = 0;
+        std::shared_ptr<Ending> ending;
     };
     // Writes one of the association's files. A file that this store made
     // itself, and that is still as it left it, is written over quickly:

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace zuvo {
 namespace {
@@ -19,6 +21,29 @@ namespace stdfs = std::filesystem;
 using test::readBytes;
 using test::writeBytes;
 using test::XdgSandbox;
+
+// The processes whose parent is pid, zombies too, as "name state" each.
+std::string childrenOf(pid_t pid) {
+    std::string found;
+    for (const auto& entry : stdfs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const size_t close = stat.rfind(')');
+        const size_t open = stat.find('(');
+        if (close == std::string::npos || open == std::string::npos)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            parent == pid)
+            found += stat.substr(open + 1, close - open - 1) + " " + state + ";";
+    }
+    return found;
+}
 
 // One start of Zuvo's association step, or one look at the store, in a
 // child process whose XDG folders are the sandbox's. Runs before main, so
@@ -60,6 +85,23 @@ int childMain(const std::string& action) {
         store.startRefresh();
         writeBytes(env("ZUVO_XDG_GO"), "");
         answer = r.succeeded ? "registered" : "failed";
+    } else if (action == "start-then-idle") {
+        // A program that goes on running after the refresh: the tools are
+        // gone once they end, without waiting to be asked about, and their
+        // outcome is still told at the end.
+        const RegistrationResult r = registerListFiles(store, env("ZUVO_XDG_EXE"));
+        store.startRefresh();
+        std::string left;
+        for (int i = 0; i < 1000; ++i) {
+            left = childrenOf(::getpid());
+            if (left.empty())
+                break;
+            ::usleep(10'000);
+        }
+        answer = !r.succeeded    ? "failed"
+                 : left.empty() ? "gone"
+                                : "left: " + left;
+        answer += store.finishRefresh() ? ", ok" : ", tool failed";
     } else if (action == "command") {
         answer = GetOpenCommand(store, "zvl", env("ZUVO_XDG_FILE"));
     } else if (action == "read") {
@@ -464,6 +506,29 @@ TEST_F(XdgClassStoreTest, TheCacheToolsRunAfterTheRegistrationAndEndBeforeThePro
     EXPECT_TRUE(stdfs::exists(box.data() + "/mime/mime.cache"));
     EXPECT_TRUE(stdfs::exists(box.data() + "/applications/mimeinfo.cache"));
     EXPECT_EQ(command(""), exe);
+}
+
+// A tool that has ended leaves no zombie behind for the rest of the
+// program's run, and a failed one is still told when the refreshes finish.
+TEST_F(XdgClassStoreTest, EndedCacheToolsAreReapedAtOnceAndTheirOutcomeKept) {
+    const std::string failing = box.root() + "/failing-tools";
+    stdfs::create_directories(failing);
+    for (const char* name : {"update-mime-database", "update-desktop-database"}) {
+        writeBytes(failing + "/" + name, "#!/bin/sh\nexit 1\n");
+        stdfs::permissions(failing + "/" + name, stdfs::perms::owner_all);
+    }
+    const std::string path = std::getenv("PATH");
+    const struct {
+        std::string path;
+        const char* answer;
+    } cases[] = {{path, "gone, ok"}, {failing + ":" + path, "gone, tool failed"}};
+    for (const auto& c : cases) {
+        XdgSandbox fresh;
+        fresh.setEnv("PATH", c.path);
+        const std::string exe = fresh.root() + "/opt/zuvo";
+        test::writeRecorder(exe, fresh.root() + "/record.txt");
+        EXPECT_EQ(fresh.start("start-then-idle", {"ZUVO_XDG_EXE=" + exe}).out, c.answer) << c.path;
+    }
 }
 
 TEST_F(XdgClassStoreTest, MissingCacheToolsAreNoFailure) {
