@@ -460,8 +460,9 @@ TEST_F(Panel, AListTailJoinsThePanelBeforeAnythingElseRuns) {
         }
         EXPECT_EQ(state->listTail, nullptr);
         ASSERT_EQ(state->files().Count(), static_cast<int32_t>(expected.size()));
-        if (expected.size() > rows.size())
+        if (expected.size() > rows.size()) {
             EXPECT_EQ(state->files().begin()->sFile, files[0]);
+        }
         EXPECT_TRUE(rowTexts() == expected);
         EXPECT_EQ(panel->ListIndex(), -1);
     }
