@@ -5,6 +5,7 @@
 #include "platform/mpv/MpvGlVideo.h"
 #include "platform/mpv/MpvNames.h"
 #include "platform/mpv/MpvReaper.h"
+#include "platform/mpv/MpvStartOptions.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -177,43 +178,9 @@ bool MpvEngine::start() {
         m_startFailed = true;
         return false;
     }
-    const std::string outputs = outputListOf(videoOutput());
-    // Only what Zuvo chooses: no user configuration, scripts, bindings,
-    // on-screen controls or terminal output. Options that this libmpv does
-    // not know are skipped.
-    const std::pair<const char*, const char*> options[] = {
-        {names::kConfig, names::kNo},
-        {names::kLoadScripts, names::kNo},
-        {names::kOsc, names::kNo},
-        {names::kYtdl, names::kNo},
-        {names::kLoadStats, names::kNo},
-        {names::kLoadConsole, names::kNo},
-        {names::kLoadAutoProfiles, names::kNo},
-        {names::kInputDefaultBindings, names::kNo},
-        {names::kInputVoKeyboard, names::kNo},
-        {names::kInputCursor, names::kNo},
-        {names::kCursorAutohide, names::kNo},
-        {names::kTerminal, names::kNo},
-        {names::kOsdLevel, "0"},
-        {names::kAudioFallbackToNull, names::kYes},
-        // What the sound server and the desktop's mixer show of the stream:
-        // Zuvo, and the medium's title rather than mpv's name.
-        {names::kAudioClientName, "Zuvo"},
-        {names::kTitle, "${media-title}"},
-        {names::kKeepOpen, names::kNo},
-        {names::kResumePlayback, names::kNo},
-        {names::kSavePositionOnQuit, names::kNo},
-        {names::kIdle, names::kYes},
-        {names::kVo, outputs.c_str()},
-        // One load is one medium: a playlist file ends as an unknown format
-        // instead of putting its entries in mpv's own playlist and playing
-        // them behind the player's back. mpvformat::check counts on it.
-        {names::kAccessReferences, names::kNo},
-        // No probing of hardware decoders' GL interop (no GPU is assumed).
-        {names::kHwdecInterop, names::kNo},
-    };
-    for (const auto& [name, value] : options)
+    for (const auto& [name, value] : names::kStartOptions)
         mpv_set_option_string(h, name, value);
+    mpv_set_option_string(h, names::kVo, outputListOf(videoOutput()).c_str());
     m_soundHeld = m_config.audioOutput.empty() && m_config.soundServerStalled &&
                   m_config.soundServerStalled();
     const std::string ao = m_soundHeld ? names::kAoNull : m_config.audioOutput;
