@@ -7,6 +7,8 @@
 #                                             /work/main/build-rel/src/zuvo)
 #   RUNS=1 bench/playback_memory.sh build-rel/src/zuvo
 #   RUNS=9 CPUS=12,13,14 PROGS="zuvo mpv" CASES=clip bench/playback_memory.sh build-rel/src/zuvo
+#   RUNS=5 CPUS=8,9,10 PROGS="zuvo mpv mpv-lean floor-mpv" CASES=clip SPLIT="zuvo floor-mpv" \
+#       bench/playback_memory.sh build-rel/src/zuvo
 #
 # Builds nothing: give it a built (Release) zuvo. Installs mpv and vlc with
 # apt-get when missing. Runs on a private X server (1280x800) and a private
@@ -15,10 +17,14 @@
 #   CPUS    X server, sound server and the programs on those cores (a
 #           decoder's thread count follows the cores a program may use)
 #   PROGS   the programs, of "zuvo mpv vlc-dummy vlc-qt" (the default),
-#           mpv-wid and mpv-lean
+#           mpv-wid, mpv-lean and floor-mpv
 #   CASES   the cases, of "clip list same" (the default)
 #   SAMPLES the moments of the samples, in seconds after the program's
 #           stream appears on the sound server (default "6 8 10 12 14")
+#   SPLIT   two of the programs ("zuvo floor-mpv"): their resident memory
+#           by mapping (bench/smaps_split.py), taken at the middle sample of
+#           each run, the median of the runs side by side
+#   BENCH_BIN where zuvo_floor_mpv is (default ../bench beside zuvo)
 # Each run's figure is the median of its samples, so that one moment's
 # frame queues do not decide it; the figure of a program is the median of
 # its runs. The programs take turns in each round, in the opposite order in
@@ -46,6 +52,13 @@
 #               its libmpv (no scripts, OSD, terminal or bindings): what the
 #               player alone holds, so that zuvo's excess over it is what
 #               Zuvo adds around the player; not in PROGS unless named
+#   floor-mpv   the start-up benchmark's floor (bench/floor_window.cpp) with
+#               libmpv playing into a native child window of a second
+#               window of Zuvo's video window's size, with the options
+#               Zuvo's engine gives libmpv (bench/floor_mpv.cpp): no text,
+#               no sound-device volume, no list; the least a Qt Widgets
+#               program embedding libmpv holds, so that zuvo's excess over
+#               it is Zuvo's own; the clip alone only
 #   vlc-dummy   vlc -I dummy (no interface; what cvlc runs), its default
 #               video output in its own window
 #   vlc-qt      vlc -I qt --no-qt-privacy-ask, the full GUI
@@ -63,6 +76,13 @@ M=$BX_T/media
 read -r -a SAMPLES <<<"${SAMPLES:-6 8 10 12 14}"
 read -r -a progs <<<"${PROGS:-zuvo mpv vlc-dummy vlc-qt}"
 read -r -a cases <<<"${CASES:-clip list same}"
+read -r -a split <<<"${SPLIT:-}"
+((${#split[@]} == 0 || ${#split[@]} == 2)) || bx_die "SPLIT names two programs"
+mkdir -p "$BX_T/split"
+BENCH_BIN=${BENCH_BIN:-$(dirname "$BX_ZUVO")/../bench}
+FLOOR_MPV=$(readlink -f "$BENCH_BIN/zuvo_floor_mpv")
+[[ " ${progs[*]} " != *" floor-mpv "* || -x $FLOOR_MPV ]] ||
+    bx_die "build the floor with libmpv beside zuvo: cmake --build $(dirname "$(dirname "$BX_ZUVO")") --target zuvo_floor_mpv"
 
 ffmpeg -v error -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=20" \
     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
@@ -83,11 +103,12 @@ chmod -R a+rX "$M"
 playing() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
 gl_of() { grep -qE '_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null && echo yes || echo no; }
 
-# sample PID NAME: waits for the stream, then takes a sample at each of
-# SAMPLES; prints the median of each figure of bx_mem_kb ("rss anon file
-# shmem pss", kB) and whether the program draws through GL.
+# sample PID NAME [SPLIT-FILE]: waits for the stream, then takes a sample at
+# each of SAMPLES; prints the median of each figure of bx_mem_kb ("rss anon
+# file shmem pss", kB) and whether the program draws through GL. With
+# SPLIT-FILE, the middle sample's mappings are written there too.
 sample() {
-    local pid=$1 name=$2 t0 at i
+    local pid=$1 name=$2 splitfile=${3:-} t0 at i n=0
     local -a fig=("" "" "" "" "")
     bx_wait 20 playing || {
         bx_log "$name: no sound stream after 20 s"
@@ -104,6 +125,9 @@ sample() {
         }
         read -r -a now <<<"$(bx_mem_kb "$pid")"
         for i in 0 1 2 3 4; do fig[i]+="${now[i]} "; done
+        if [[ -n $splitfile ]] && ((n++ == ${#SAMPLES[@]} / 2)); then
+            python3 "$here/smaps_split.py" take "$pid" "$splitfile" || rm -f "$splitfile"
+        fi
     done
     local out=""
     for i in 0 1 2 3 4; do
@@ -112,11 +136,12 @@ sample() {
     echo "$out$(gl_of "$pid")"
 }
 
-# run PROGRAM CASE: one start, play, sample, stop; RESULT is the sample.
+# run PROGRAM CASE ROUND: one start, play, sample, stop; RESULT is the sample.
 SCREEN_SIZE=297x286
 run() {
-    local prog=$1 kase=$2 target out pid=""
+    local prog=$1 kase=$2 round=$3 target out pid="" splitfile=""
     [[ $kase == clip ]] && target=clip || target=$kase
+    [[ " ${split[*]} " == *" $prog "* ]] && splitfile=$BX_T/split/$prog.$kase.$round
     case $prog in
     zuvo)
         if [[ $target != clip ]]; then
@@ -125,7 +150,7 @@ run() {
             bx_zuvo_start zuvo-mem "$M/clip720.mp4"
         fi
         bx_zuvo_play
-        out=$(sample "$ZUVO_PID" zuvo)
+        out=$(sample "$ZUVO_PID" zuvo "$splitfile")
         ZUVO_VIDEO=$(bx_zuvo_video "$ZUVO_PID")
         local w
         w=$(bx_screen_window "$ZUVO_PID")
@@ -150,9 +175,19 @@ run() {
         fi
         bx_spawn pid "$BX_T/$prog.log" "${BX_PIN[@]}" mpv --no-config --really-quiet "${BX_MPV_GL[@]}" --geometry="$SCREEN_SIZE" \
             --no-keepaspect "${wid[@]}" "${args[@]}"
-        out=$(sample "$pid" "$prog")
+        out=$(sample "$pid" "$prog" "$splitfile")
         bx_stop "$pid"
         [[ -n $holder ]] && { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
+        ;;
+    floor-mpv)
+        # The player alone in a bare window: no list to play.
+        if [[ $target != clip ]]; then
+            RESULT="nan nan nan nan nan no"
+            return
+        fi
+        bx_spawn pid "$BX_T/$prog.log" "${BX_PIN[@]}" "$FLOOR_MPV" "$SCREEN_SIZE+426+96" "$M/clip720.mp4"
+        out=$(sample "$pid" "$prog" "$splitfile")
+        bx_stop "$pid"
         ;;
     vlc-dummy | vlc-qt)
         local intf=(-I dummy)
@@ -161,7 +196,7 @@ run() {
         bx_spawn pid "$BX_T/$prog.log" "${BX_PIN[@]}" "${BX_AS_USER[@]}" env HOME="$h" XDG_CONFIG_HOME="$h/.config" \
             XDG_CACHE_HOME="$h/.cache" XDG_DATA_HOME="$h/.local/share" \
             vlc "${intf[@]}" --no-dbus --no-media-library "$M/$([[ $target != clip ]] && echo "$target.m3u" || echo clip720.mp4)"
-        out=$(sample "$pid" "$prog")
+        out=$(sample "$pid" "$prog" "$splitfile")
         bx_stop "$pid"
         ;;
     esac
@@ -183,7 +218,7 @@ for r in $(seq "$RUNS"); do
     fi
     for kase in "${cases[@]}"; do
         for prog in "${order[@]}"; do
-            run "$prog" "$kase"
+            run "$prog" "$kase" "$r"
             read -r a an fi sh b g <<<"$RESULT"
             rss[$prog,$kase]+="$a " anon[$prog,$kase]+="$an " file[$prog,$kase]+="$fi "
             shm[$prog,$kase]+="$sh " pss[$prog,$kase]+="$b "
@@ -231,6 +266,23 @@ if [[ " ${cases[*]} " == *" clip "* ]]; then
             echo "$prog: the $([[ $kase == list ]] && echo "30,000-entry list" || echo "30,000 clips") add" \
                 "$(awk -v a="${mr[$prog,$kase]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB RSS"
         done
+    done
+fi
+if [[ " ${progs[*]} " == *" floor-mpv "* && " ${cases[*]} " == *" clip "* ]]; then
+    line=""
+    for prog in "${progs[@]}"; do
+        [[ $prog == zuvo || $prog == floor-mpv ]] ||
+            line+=" $prog $(bx_ratio "${mr[floor-mpv,clip]}" "${mr[$prog,clip]}")x"
+    done
+    [[ -n $line ]] && echo "clip: floor-mpv RSS /$line"
+fi
+if ((${#split[@]} == 2)); then
+    for kase in "${cases[@]}"; do
+        a=("$BX_T/split/${split[0]}.$kase".*) b=("$BX_T/split/${split[1]}.$kase".*)
+        [[ -f ${a[0]} && -f ${b[0]} ]] || continue
+        echo
+        echo "$kase: ${split[0]} against ${split[1]}, at the middle sample"
+        python3 "$here/smaps_split.py" compare "${split[0]}" "${split[1]}" "${a[@]}" -- "${b[@]}"
     done
 fi
 echo "load after: $(bx_load)"
