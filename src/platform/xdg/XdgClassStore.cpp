@@ -15,10 +15,15 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zuvo {
@@ -73,6 +78,36 @@ void setPrograms(GKeyFile* entry, const std::string& program) {
     g_strfreev(groups);
 }
 
+// Starts a cache tool on its folder: its output goes nowhere and it keeps
+// none of the program's files, signal mask or handlers. posix_spawn does
+// not copy the program, which a fork would do for every page it maps.
+pid_t spawnTool(const std::vector<std::string>& argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ) != 0)
+        pid = -1;
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 } // namespace
 
 XdgClassStore::XdgClassStore()
@@ -106,38 +141,43 @@ void XdgClassStore::askRefresh(const char* tool, const std::string& folder) {
     for (const Refresh& r : m_asked)
         if (r.tool == tool && r.folder == folder)
             return;
-    m_asked.push_back({tool, folder, 0});
+    m_asked.push_back({tool, folder, nullptr});
 }
 
 void XdgClassStore::startRefresh() {
     for (Refresh& r : m_asked) {
-        // A tool still at work on the same folder may have read it before
-        // the latest write: it ends first, and the tool runs again.
-        for (Refresh& running : m_running)
-            if (running.pid != 0 && running.tool == r.tool && running.folder == r.folder)
-                waitFor(running);
         // A tool that is not installed is no failure.
         glib::Chars program(g_find_program_in_path(r.tool.c_str()));
         if (!program)
             continue;
-        gchar* argv[] = {program.get(), const_cast<gchar*>(r.folder.c_str()), nullptr};
-        GPid pid = 0;
-        if (!g_spawn_async(nullptr, argv, nullptr,
-                           GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                       G_SPAWN_STDERR_TO_DEV_NULL),
-                           nullptr, nullptr, &pid, nullptr)) {
-            m_refreshFailed = true;
-            continue;
-        }
-        r.pid = pid;
+        // A tool still at work on the same folder may have read it before
+        // the latest write: it ends first, and the tool runs again.
+        std::shared_ptr<Ending> before;
+        for (const Refresh& running : m_running)
+            if (running.ending && running.tool == r.tool && running.folder == r.folder)
+                before = running.ending;
         r.ending = std::make_shared<Ending>();
-        r.ending->waiter = std::thread([ending = r.ending.get(), pid] {
-            pid_t got;
-            do
-                got = ::waitpid(pid, &ending->status, 0);
-            while (got < 0 && errno == EINTR);
-            ending->got = got;
-        });
+        std::shared_future<void> earlier = before ? before->ended : std::shared_future<void>();
+        std::promise<void> ended;
+        r.ending->ended = ended.get_future().share();
+        // Started and waited for on a thread of its own: the caller is the
+        // panel's thread, which must not wait for a tool, nor for the copy of
+        // the program that a fork would make.
+        r.ending->waiter = std::thread(
+            [ending = r.ending.get(), earlier = std::move(earlier), ended = std::move(ended),
+             argv = std::vector<std::string>{program.get(), r.folder}]() mutable {
+                if (earlier.valid())
+                    earlier.wait();
+                ending->pid = spawnTool(argv);
+                if (ending->pid > 0) {
+                    pid_t got;
+                    do
+                        got = ::waitpid(ending->pid, &ending->status, 0);
+                    while (got < 0 && errno == EINTR);
+                    ending->got = got;
+                }
+                ended.set_value();
+            });
         m_running.push_back(r);
     }
     m_asked.clear();
@@ -145,10 +185,9 @@ void XdgClassStore::startRefresh() {
 
 void XdgClassStore::waitFor(Refresh& running) {
     running.ending->waiter.join();
-    if (running.ending->got != running.pid ||
+    if (running.ending->pid <= 0 || running.ending->got != running.ending->pid ||
         !g_spawn_check_wait_status(running.ending->status, nullptr))
         m_refreshFailed = true;
-    running.pid = 0;
     running.ending.reset();
     // GIO keeps the MIME database it has read; make it read the new one.
     // Only reads through GIO fill that cache, so one not loaded has none.
@@ -160,7 +199,7 @@ void XdgClassStore::waitFor(Refresh& running) {
 bool XdgClassStore::finishRefresh() {
     startRefresh();
     for (Refresh& r : m_running)
-        if (r.pid != 0)
+        if (r.ending)
             waitFor(r);
     m_running.clear();
     const bool ok = !m_refreshFailed;

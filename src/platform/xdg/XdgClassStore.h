@@ -6,6 +6,7 @@
 #include "platform/xdg/XdgClassReader.h"
 
 #include <ctime>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,9 +35,9 @@ namespace zuvo {
 // only GLib. The XDG variables are read once per process, on
 // first use. A write marks the desktop's caches for a refresh with
 // update-mime-database and update-desktop-database (where they exist); the
-// tools run in the background from startRefresh, so that a first start does
-// not wait for them, and every read, finishRefresh and the destructor wait
-// for them first.
+// tools run in the background from startRefresh, which never waits for
+// them, so that a first start does not, and every read, finishRefresh and
+// the destructor wait for them first.
 class XdgClassStore : public ClassStore {
 public:
     XdgClassStore();
@@ -70,19 +71,23 @@ private:
     bool writeCommand(const std::string& progId, const std::string& command);
     bool writePackage(const std::string& progId, const MimePackage& package);
 
-    // A tool's end, waited for on a thread of its own, so that a tool that
-    // has ended is reaped at once (no zombie for the rest of the run) while
-    // its status is kept for finishRefresh.
+    // A tool's run, started and waited for on a thread of its own, so that
+    // the caller never waits and a tool that has ended is reaped at once (no
+    // zombie for the rest of the run), while its status is kept for
+    // finishRefresh. ended is ready once the tool has ended or failed to
+    // start.
     struct Ending {
         std::thread waiter;
+        std::shared_future<void> ended;
+        pid_t pid = -1;
         pid_t got = -1;
         int status = 0;
     };
-    // A cache tool on a folder: asked for by a write, then running as pid.
+    // A cache tool on a folder: asked for by a write, then running until
+    // finishRefresh has taken its outcome.
     struct Refresh {
         std::string tool;
         std::string folder;
-        int pid = 0;
         std::shared_ptr<Ending> ending;
     };
     // Writes one of the association's files. A file that this store made

@@ -38,8 +38,7 @@ std::string childrenOf(pid_t pid) {
             continue;
         char state = 0;
         int parent = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
-            parent == pid)
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == pid)
             found += stat.substr(open + 1, close - open - 1) + " " + state + ";";
     }
     return found;
@@ -85,6 +84,17 @@ int childMain(const std::string& action) {
         store.startRefresh();
         writeBytes(env("ZUVO_XDG_GO"), "");
         answer = r.succeeded ? "registered" : "failed";
+    } else if (action == "start-then-write-then-go") {
+        // Asked again while the first tools still wait for the go file, the
+        // refresh comes back at once, and the tool runs again after the
+        // latest write once the first run has ended.
+        const RegistrationResult r = registerListFiles(store, env("ZUVO_XDG_EXE"));
+        store.startRefresh();
+        const bool written = store.writeDefault("Zuvo", "Zuvo List, again");
+        store.startRefresh();
+        writeBytes(env("ZUVO_XDG_GO"), "");
+        answer = r.succeeded && written ? "registered" : "failed";
+        answer += store.finishRefresh() ? ", ok" : ", tool failed";
     } else if (action == "start-then-idle") {
         // A program that goes on running after the refresh: the tools are
         // gone once they end, without waiting to be asked about, and their
@@ -98,9 +108,7 @@ int childMain(const std::string& action) {
                 break;
             ::usleep(10'000);
         }
-        answer = !r.succeeded    ? "failed"
-                 : left.empty() ? "gone"
-                                : "left: " + left;
+        answer = !r.succeeded ? "failed" : left.empty() ? "gone" : "left: " + left;
         answer += store.finishRefresh() ? ", ok" : ", tool failed";
     } else if (action == "command") {
         answer = GetOpenCommand(store, "zvl", env("ZUVO_XDG_FILE"));
@@ -176,6 +184,23 @@ protected:
         return out;
     }
     std::string desktopEntry() const { return box.data() + "/applications/zuvo.desktop"; }
+    // The desktop's cache tools, each waiting (at most 10 s, then failing)
+    // for the go file before it does its work.
+    void useToolsThatWaitForGo() {
+        const std::string tools = box.root() + "/waiting-tools";
+        stdfs::create_directories(tools);
+        for (const char* name : {"update-mime-database", "update-desktop-database"}) {
+            gchar* real = g_find_program_in_path(name);
+            ASSERT_NE(real, nullptr) << name;
+            writeBytes(tools + "/" + name,
+                       std::string("#!/bin/sh\nn=0\nwhile [ ! -e \"$ZUVO_XDG_GO\" ]; do\n") +
+                           "  n=$((n + 1)); [ $n -gt 1000 ] && exit 1; sleep 0.01\ndone\nexec " +
+                           real + " \"$@\"\n");
+            g_free(real);
+            stdfs::permissions(tools + "/" + name, stdfs::perms::owner_all);
+        }
+        box.setEnv("PATH", tools + ":" + std::getenv("PATH"));
+    }
 
     XdgSandbox box;
 };
@@ -485,20 +510,7 @@ TEST_F(XdgClassStoreTest, RefusesKeysAndValuesItCannotStoreSafely) {
 // registration does not wait for them, and they are complete when the
 // store's process ends.
 TEST_F(XdgClassStoreTest, TheCacheToolsRunAfterTheRegistrationAndEndBeforeTheProcess) {
-    const std::string tools = box.root() + "/waiting-tools";
-    stdfs::create_directories(tools);
-    for (const char* name : {"update-mime-database", "update-desktop-database"}) {
-        gchar* real = g_find_program_in_path(name);
-        ASSERT_NE(real, nullptr) << name;
-        // Each waits (at most 10 s) for the go file, then does its work.
-        writeBytes(tools + "/" + name,
-                   std::string("#!/bin/sh\nn=0\nwhile [ ! -e \"$ZUVO_XDG_GO\" ]; do\n") +
-                       "  n=$((n + 1)); [ $n -gt 1000 ] && exit 1; sleep 0.01\ndone\nexec " + real +
-                       " \"$@\"\n");
-        g_free(real);
-        stdfs::permissions(tools + "/" + name, stdfs::perms::owner_all);
-    }
-    box.setEnv("PATH", tools + ":" + std::getenv("PATH"));
+    useToolsThatWaitForGo();
     const std::string exe = makeExe("opt");
     const auto r =
         box.start("start-then-go", {"ZUVO_XDG_EXE=" + exe, "ZUVO_XDG_GO=" + box.root() + "/go"});
@@ -506,6 +518,17 @@ TEST_F(XdgClassStoreTest, TheCacheToolsRunAfterTheRegistrationAndEndBeforeThePro
     EXPECT_TRUE(stdfs::exists(box.data() + "/mime/mime.cache"));
     EXPECT_TRUE(stdfs::exists(box.data() + "/applications/mimeinfo.cache"));
     EXPECT_EQ(command(""), exe);
+}
+
+// The panel's thread starts the refresh: it never waits there for a tool,
+// not even for one still at work on the folder that a later write changed.
+TEST_F(XdgClassStoreTest, ARefreshAskedAgainWhileAToolRunsComesBackAtOnce) {
+    useToolsThatWaitForGo();
+    const auto r = box.start("start-then-write-then-go", {"ZUVO_XDG_EXE=" + makeExe("opt"),
+                                                          "ZUVO_XDG_GO=" + box.root() + "/go"});
+    EXPECT_EQ(r.out, "registered, ok");
+    EXPECT_NE(readBytes(box.data() + "/mime/application/x-zuvo-list.xml").find("Zuvo List, again"),
+              std::string::npos);
 }
 
 // A tool that has ended leaves no zombie behind for the rest of the
