@@ -242,21 +242,24 @@ int main(int argc, char** argv) {
             panel = std::make_unique<zuvo::frmControl>(state, services);
         panel->showPanel();
         // Once the first frame is drawn (for a long list, within showPanel)
-        // the window takes its icon, and what the start allocated and freed
-        // goes back to the system. A panel that nothing paints takes its
-        // icon a moment later.
-        const auto firstFrame = [&panel] {
+        // the window takes its icon, what the start allocated and freed goes
+        // back to the system, and the desktop's caches follow a first start's
+        // registration, in the background: begun before, the tools took the
+        // time of the first frame. A panel that nothing paints does this a
+        // moment later.
+        const auto firstFrame = [&panel, &classes] {
             panel->takeIcon();
             zuvo::returnFreedMemory();
+            classes.startRefresh();
         };
         if (panel->painted())
             QTimer::singleShot(0, firstFrame);
         else
             zuvo::afterFirstPaint(*panel, firstFrame);
-        QTimer::singleShot(250, panel.get(), [&panel] { panel->takeIcon(); });
-        // The desktop's caches follow a first start's registration once the
-        // panel is up, in the background.
-        QTimer::singleShot(0, [&classes] { classes.startRefresh(); });
+        QTimer::singleShot(250, panel.get(), [&panel, &classes] {
+            panel->takeIcon();
+            classes.startRefresh();
+        });
         // The sound device loads libpulse on its own threads; begun before,
         // the loading would hold up the panel's own at the loader's lock.
         // The volume bar takes the level when it comes.
