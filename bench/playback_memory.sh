@@ -249,20 +249,26 @@ echo
         "(wid: mpv's output in a child window; render-api: in Qt's GL context)"
 [[ " ${progs[*]} " == *" zuvo "* ]] || exit 0
 for kase in "${cases[@]}"; do
-    line="$kase: zuvo RSS /"
+    # A program without a figure in this case (floor-mpv has no list) is left out.
+    peers=()
     for prog in "${progs[@]}"; do
-        [[ $prog == zuvo ]] || line+=" $prog $(bx_ratio "${mr[zuvo,$kase]}" "${mr[$prog,$kase]}")x"
+        [[ $prog == zuvo || ${mr[$prog,$kase]} == nan ]] || peers+=("$prog")
+    done
+    ((${#peers[@]} > 0)) || continue
+    line="$kase: zuvo RSS /"
+    for prog in "${peers[@]}"; do
+        line+=" $prog $(bx_ratio "${mr[zuvo,$kase]}" "${mr[$prog,$kase]}")x"
     done
     line+="; PSS /"
-    for prog in "${progs[@]}"; do
-        [[ $prog == zuvo ]] || line+=" $prog $(bx_ratio "${mp[zuvo,$kase]}" "${mp[$prog,$kase]}")x"
+    for prog in "${peers[@]}"; do
+        line+=" $prog $(bx_ratio "${mp[zuvo,$kase]}" "${mp[$prog,$kase]}")x"
     done
     echo "$line"
 done
 if [[ " ${cases[*]} " == *" clip "* ]]; then
     for prog in "${progs[@]}"; do
         for kase in list same; do
-            [[ " ${cases[*]} " == *" $kase "* ]] || continue
+            [[ " ${cases[*]} " == *" $kase "* && ${mr[$prog,$kase]} != nan ]] || continue
             echo "$prog: the $([[ $kase == list ]] && echo "30,000-entry list" || echo "30,000 clips") add" \
                 "$(awk -v a="${mr[$prog,$kase]}" -v b="${mr[$prog,clip]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MB RSS"
         done
