@@ -4,6 +4,17 @@
 # interleaved runs, after one warm-up run each), on a private X server and a
 # private sound server (bench/lib_x.sh).
 #
+# The runs go in rounds, one start of each program a round. The order
+# changes from round to round as a balanced Latin square: over RUNS a
+# multiple of the cycle (the number of programs, twice that when it is odd)
+# every program takes every place in the round, and follows every other
+# program, equally often. Each ratio is given as the ratio of the medians
+# and as the median (and the quartiles) of the ratios within a round, where
+# the two starts shared the machine's load. The last lines give the starts
+# by their place in the round and by the program started before them, as a
+# share of each program's median: with a fair order they stay within the
+# spread.
+#
 #   bench/startup.sh [path/to/zuvo]      (default $ZUVO, else build-rel/src/zuvo)
 #   RUNS=15 bench/startup.sh build-rel/src/zuvo
 #   PROGRAMS="floor zuvo zuvo-30k" bench/startup.sh build-rel/src/zuvo
@@ -12,8 +23,11 @@
 #   BEFORE_PROGRAMS="before before-first"  which of before, before-first, before-30k,
 #                                          before-100k (the default: all but before-first)
 #   BENCH_BIN=dir                         where zuvo_floor and zuvo_map_wait are (default ../bench beside zuvo)
+#   PROGRAMS="floor floor@2 zuvo zuvo@2" bench/startup.sh ...
+#                                         NAME@TAG is NAME once more, kept apart in the
+#                                         figures (two of a kind should come out alike)
 #
-# The programs (PROGRAMS picks some, in this order):
+# The programs (PROGRAMS picks some):
 #   floor          bench/floor_window.cpp: a bare Qt Widgets program that maps
 #                  one frameless window of the panel's size, and nothing else
 #   zuvo           a portable copy, empty list, started before (a second start)
@@ -57,6 +71,8 @@ if [[ -n ${BEFORE:-} ]]; then
     read -r -a before_programs <<<"${BEFORE_PROGRAMS:-before before-30k before-100k}"
     programs+=("${before_programs[@]}")
 fi
+# A program's kind: its name without a tag.
+kind_of() { echo "${1%%@*}"; }
 pin=()
 if [[ -n ${CPUS:-} ]]; then
     pin=(taskset -c "$CPUS")
@@ -98,7 +114,7 @@ make_home() {
     rm -rf "$home"
     mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
     chmod 700 "$home/run"
-    if [[ $1 == audacious-30k ]]; then
+    if [[ $(kind_of "$1") == audacious-30k ]]; then
         mkdir -p "$home/.config/audacious/playlists"
         {
             echo "title=Big"
@@ -109,10 +125,12 @@ make_home() {
 }
 
 command_of() {
-    case "$1" in
+    local kind
+    kind=$(kind_of "$1")
+    case "$kind" in
     floor) echo "$FLOOR" ;;
-    zuvo-first) echo "$BX_T/zuvo-first/zuvo" ;;
-    zuvo* | before*) echo "$BX_T/$1/zuvo" ;;
+    zuvo-first | before-first) echo "$BX_T/$1/zuvo" ;;
+    zuvo* | before*) echo "$BX_T/$kind/zuvo" ;;
     audacious*) echo "audacious" ;;
     mpv) echo "mpv --idle --force-window --vo=x11 --no-config" ;;
     vlc) echo "vlc --no-qt-privacy-ask" ;;
@@ -122,13 +140,16 @@ command_of() {
 # run_once NAME: one start; prints "seconds rss_kB" ("nan nan": no window in 20 s).
 run_once() {
     local name=$1 home cmd
-    if [[ $name == zuvo-first ]]; then
+    case $(kind_of "$name") in
+    zuvo-first)
         make_home "$name"
-        make_zuvo zuvo-first "$BX_ZUVO"
-    elif [[ $name == before-first ]]; then
+        make_zuvo "$name" "$BX_ZUVO"
+        ;;
+    before-first)
         make_home "$name"
-        make_zuvo before-first "$BEFORE"
-    fi
+        make_zuvo "$name" "$BEFORE"
+        ;;
+    esac
     home=$(home_of "$name")
     [[ $(id -u) -eq 0 ]] && chown -R nobody:nogroup "$home" "$BX_T"/zuvo* "$BX_T"/before* 2>/dev/null
     read -r -a cmd <<<"$(command_of "$name")"
@@ -140,22 +161,67 @@ run_once() {
     sleep 0.2
 }
 
-declare -A start rss
-echo "display $DISPLAY, $RUNS runs each after one warm-up${CPUS:+, on cores $CPUS}; zuvo: $BX_ZUVO${BEFORE:+; before: $BEFORE}"
+# order_of_round R: the indexes of the programs in the order of round R
+# (from 0): row R of a balanced Latin square (Williams), whose first row is
+# 0, 1, n-1, 2, n-2, ... and each next one that plus 1 (mod n). With an
+# even n each program follows each other once in n rounds; with an odd n
+# the mirrored rows follow, and it takes 2n. Turning the order round alone
+# would keep the same program after the same one in nearly every round.
+n_programs=${#programs[@]}
+cycle=$((n_programs % 2 ? 2 * n_programs : n_programs))
+order_of_round() {
+    local row=$(($1 % cycle)) j k order=()
+    for ((j = 0; j < n_programs; j++)); do
+        if ((j == 0)); then
+            k=0
+        elif ((j % 2)); then
+            k=$(((j + 1) / 2))
+        else
+            k=$((n_programs - j / 2))
+        fi
+        order+=($(((k + row) % n_programs)))
+    done
+    if ((row >= n_programs)); then
+        for ((j = n_programs - 1; j >= 0; j--)); do printf '%s ' "${order[j]}"; done
+    else
+        printf '%s ' "${order[@]}"
+    fi
+}
+
+declare -A start rss at_round
+runs_log=$BX_T/runs.txt # round, place, program, program before, start
+: >"$runs_log"
+echo "display $DISPLAY, $RUNS runs each after one warm-up${CPUS:+, on cores $CPUS}, load $(bx_load); zuvo: $BX_ZUVO${BEFORE:+; before: $BEFORE}"
+((RUNS % cycle == 0)) ||
+    echo "(RUNS=$RUNS is not a multiple of $cycle: the places in the round are not taken quite equally often)"
 for name in "${programs[@]}"; do
     make_home "$name"
     run_once "$name" >/dev/null
 done
+previous=${programs[-1]}
 # Interleaved, so that every program sees the same load on the machine.
-for _ in $(seq "$RUNS"); do
-    for name in "${programs[@]}"; do
+for ((round = 0; round < RUNS; round++)); do
+    place=0
+    for i in $(order_of_round "$round"); do
+        name=${programs[i]}
         read -r s r < <(run_once "$name")
+        s=${s:-nan} r=${r:-nan}
         start[$name]+="$s "
         rss[$name]+="$r "
+        at_round[$name,$round]="$s $r"
+        echo "$round $((++place)) $name $previous $s" >>"$runs_log"
+        previous=$name
     done
 done
+echo "load at the end $(bx_load)"
 
 median() { tr ' ' '\n' | grep -v -e '^$' -e nan | bx_median; }
+# quartiles: "q1 median q3" of numbers, one a line.
+quartiles() {
+    sort -g | awk '{ v[NR] = $1 }
+        function q(p,   i) { i = 1 + p * (NR - 1); return v[int(i)] + (i - int(i)) * (v[int(i) + 1] - v[int(i)]) }
+        END { if (NR == 0) print "nan nan nan"; else printf "%.2f %.2f %.2f\n", q(0.25), q(0.5), q(0.75) }'
+}
 declare -A med_s med_r
 printf '\n%-14s %10s %12s   %s\n' program "start (s)" "RSS at 3 s" "start of each run (s; nan: no window in 20 s)"
 for name in "${programs[@]}"; do
@@ -165,11 +231,27 @@ for name in "${programs[@]}"; do
         "$(awk -v k="${med_r[$name]}" 'BEGIN { print k / 1024 }')" "${start[$name]}"
 done
 
-# ratio LABEL A B: the start and memory ratios of two programs, when both ran.
+# paired A B FIELD: the quartiles of A / B within each round (FIELD 1 the
+# start, 2 the memory), over the rounds in which both had a window.
+paired() {
+    local round a b
+    for ((round = 0; round < RUNS; round++)); do
+        read -r -a a <<<"${at_round[$1,$round]:-nan nan}"
+        read -r -a b <<<"${at_round[$2,$round]:-nan nan}"
+        [[ ${a[$3 - 1]} == nan || ${b[$3 - 1]} == nan ]] && continue
+        awk -v a="${a[$3 - 1]}" -v b="${b[$3 - 1]}" 'BEGIN { if (b + 0 != 0) print a / b }'
+    done | quartiles
+}
+# ratio LABEL A B: the start and memory ratios of two programs, when both
+# ran: of the medians, then the median of the ratios in a round [quartiles].
 ratio() {
     [[ -n ${med_s[$2]:-} && -n ${med_s[$3]:-} ]] || return 0
-    printf '%-34s start %5sx   RSS %5sx\n' "$1" "$(bx_ratio "${med_s[$2]}" "${med_s[$3]}")" \
-        "$(bx_ratio "${med_r[$2]}" "${med_r[$3]}")"
+    local ps pr
+    read -r -a ps < <(paired "$2" "$3" 1)
+    read -r -a pr < <(paired "$2" "$3" 2)
+    printf '%-34s start %5sx, in a round %sx [%s-%s]   RSS %5sx, in a round %sx\n' "$1" \
+        "$(bx_ratio "${med_s[$2]}" "${med_s[$3]}")" "${ps[1]}" "${ps[0]}" "${ps[2]}" \
+        "$(bx_ratio "${med_r[$2]}" "${med_r[$3]}")" "${pr[1]}"
 }
 echo
 ratio "zuvo / floor" zuvo floor
@@ -186,3 +268,24 @@ ratio "zuvo / before" zuvo before
 ratio "zuvo-30k / before-30k" zuvo-30k before-30k
 ratio "zuvo-100k / before-100k" zuvo-100k before-100k
 ratio "before / floor" before floor
+# Two of a kind: NAME@TAG against NAME.
+for name in "${programs[@]}"; do
+    [[ $name == *@* ]] && ratio "$name / $(kind_of "$name")" "$name" "$(kind_of "$name")"
+done
+
+# Each start as a share of its program's median, by its place in the round
+# and by the program started before it: the medians of those shares.
+echo
+by() {
+    local field=$1 label=$2 key list=""
+    while read -r key; do
+        list+=$(printf '  %s %.2f' "$key" "$(awk -v f="$field" -v k="$key" '$f == k { print $6 }' "$BX_T/shares.txt" | median)")
+    done < <(awk -v f="$field" '{ print $f }' "$BX_T/shares.txt" | sort -u -V)
+    printf '%-34s%s\n' "$label" "$list"
+}
+while read -r round place name before s; do
+    [[ $s == nan ]] && continue
+    echo "$round $place $name $before $s $(awk -v s="$s" -v m="${med_s[$name]}" 'BEGIN { printf "%.3f", s / m }')"
+done <"$runs_log" >"$BX_T/shares.txt"
+by 2 "start / median, by place in round"
+by 4 "start / median, by the one before"
