@@ -1,12 +1,13 @@
 // Starts a program and reports when its first top-level window is mapped and
 // how much memory it holds a while later, without polling the X server:
 //
-//   zuvo_map_wait [-r SECONDS] [-t SECONDS] [-v] -- COMMAND ARGS...
+//   zuvo_map_wait [-r SECONDS] [-t SECONDS] [-s FILE] [-v] -- COMMAND ARGS...
 //
 // prints "seconds_to_map rss_kB" (rss taken SECONDS after the start, default
 // 3; "nan nan" when no window appears within the timeout, default 20 s), then
 // ends the program with SIGTERM (SIGKILL after 2 s). The clock starts just
-// before the fork. -v also writes the start and the map on CLOCK_MONOTONIC
+// before the fork. -s also copies the program's /proc/PID/smaps to FILE when
+// the rss is taken. -v also writes the start and the map on CLOCK_MONOTONIC
 // (ms) to standard error, to line them up with a trace of the program. Run it
 // on an X server that shows nothing else.
 #include <X11/Xlib.h>
@@ -61,6 +62,7 @@ void stop(pid_t pid) {
 
 int main(int argc, char** argv) {
     double rssAt = 3, timeout = 20;
+    const char* smapsCopy = nullptr;
     bool verbose = false;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -68,11 +70,14 @@ int main(int argc, char** argv) {
             rssAt = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "-t") == 0 && i + 1 < argc)
             timeout = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc)
+            smapsCopy = argv[++i];
         else if (std::strcmp(argv[i], "-v") == 0)
             verbose = true;
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: %s [-r SECONDS] [-t SECONDS] [-v] -- COMMAND ARGS...\n",
+        std::fprintf(stderr,
+                     "usage: %s [-r SECONDS] [-t SECONDS] [-s FILE] [-v] -- COMMAND ARGS...\n",
                      argv[0]);
         return 2;
     }
@@ -131,6 +136,10 @@ int main(int argc, char** argv) {
     if (wait > 0)
         usleep(static_cast<useconds_t>(wait * 1e6));
     const long rss = rssKb(pid);
+    if (smapsCopy) {
+        std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+        std::ofstream(smapsCopy) << smaps.rdbuf();
+    }
     stop(pid);
     std::printf("%.4f %ld\n", mapped, rss);
     return 0;

@@ -3,7 +3,8 @@
 
   smaps_split.py take PID OUT      sums /proc/PID/smaps by what is mapped (a
                                    file's name, [heap], [stack], [anon],
-                                   memfd:...) into OUT: "rss anon name" in kB
+                                   memfd:...) into OUT: "rss anon name" in kB;
+                                   in place of PID, a copy of a smaps file
   smaps_split.py compare A B FILES_A... -- FILES_B...
                                    the median of each mapping over each
                                    program's takes, side by side, largest
@@ -21,7 +22,7 @@ def take(pid, out):
     rss = collections.Counter()
     anon = collections.Counter()
     name = None
-    with open(f"/proc/{pid}/smaps") as f:
+    with open(f"/proc/{pid}/smaps" if pid.isdigit() else pid) as f:
         for line in f:
             head, _, rest = line.partition(" ")
             if "-" in head and not head.endswith(":"):
