@@ -23,13 +23,25 @@
 #   BEFORE_PROGRAMS="before before-first"  which of before, before-first, before-30k,
 #                                          before-100k (the default: all but before-first)
 #   BENCH_BIN=dir                         where zuvo_floor and zuvo_map_wait are (default ../bench beside zuvo)
+#   PROGRAMS="floor floor-text floor-sound floor-list floor-all zuvo" bench/startup.sh ...
+#                                         what the panel's parts cost over the floor
+#   SMAPS=dir bench/startup.sh ...        also keeps each program's /proc/PID/smaps at 3 s,
+#                                         as dir/NAME.ROUND.smaps, summed by mapping in
+#                                         dir/NAME.ROUND.split (bench/smaps_split.py compare
+#                                         sets two programs side by side)
 #   PROGRAMS="floor floor@2 zuvo zuvo@2" bench/startup.sh ...
 #                                         NAME@TAG is NAME once more, kept apart in the
 #                                         figures (two of a kind should come out alike)
 #
-# The programs (PROGRAMS picks some):
+# The programs (PROGRAMS picks some; the default is all but the floor-*
+# peers):
 #   floor          bench/floor_window.cpp: a bare Qt Widgets program that maps
 #                  one frameless window of the panel's size, and nothing else
+#   floor-text     bench/floor_parts.cpp: the floor with the panel's texts in
+#                  its fonts; floor-sound: with Zuvo's sound device reading and
+#                  writing the volume as the volume bar does at start;
+#                  floor-list: with the list view, the seven buttons and the
+#                  two bars, without text; floor-all: with all three
 #   zuvo           a portable copy, empty list, started before (a second start)
 #   zuvo-first     the same in a fresh home (and a fresh copy) at every run:
 #                  its first start, which registers the list files
@@ -45,6 +57,7 @@
 # MapNotify of its first top-level window, so nothing polls the X server.
 # Needs the bench targets built beside zuvo:
 #   cmake --build build-rel --target zuvo zuvo_floor zuvo_map_wait
+#   (and zuvo_floor_text zuvo_floor_sound zuvo_floor_list zuvo_floor_all for the peers)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib_x.sh"
 bx_init "${1:-}"
@@ -73,6 +86,13 @@ if [[ -n ${BEFORE:-} ]]; then
 fi
 # A program's kind: its name without a tag.
 kind_of() { echo "${1%%@*}"; }
+for name in "${programs[@]}"; do
+    kind=$(kind_of "$name")
+    if [[ $kind == floor-* ]]; then
+        peer=$BENCH_BIN/zuvo_floor_${kind#floor-}
+        [[ -x $peer ]] || bx_die "build the floor's peers beside zuvo: cmake --build $(dirname "$(dirname "$BX_ZUVO")") --target zuvo_floor_${kind#floor-}"
+    fi
+done
 pin=()
 if [[ -n ${CPUS:-} ]]; then
     pin=(taskset -c "$CPUS")
@@ -129,6 +149,7 @@ command_of() {
     kind=$(kind_of "$1")
     case "$kind" in
     floor) echo "$FLOOR" ;;
+    floor-*) readlink -f "$BENCH_BIN/zuvo_floor_${kind#floor-}" ;;
     zuvo-first | before-first) echo "$BX_T/$1/zuvo" ;;
     zuvo* | before*) echo "$BX_T/$kind/zuvo" ;;
     audacious*) echo "audacious" ;;
@@ -153,7 +174,9 @@ run_once() {
     home=$(home_of "$name")
     [[ $(id -u) -eq 0 ]] && chown -R nobody:nogroup "$home" "$BX_T"/zuvo* "$BX_T"/before* 2>/dev/null
     read -r -a cmd <<<"$(command_of "$name")"
-    "$MAP_WAIT" -r 3 -- "${BX_AS_USER[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" \
+    local smaps=()
+    [[ -n ${SMAPS:-} && -n ${round:-} ]] && smaps=(-s "$SMAPS/$name.$round.smaps")
+    "$MAP_WAIT" -r 3 "${smaps[@]}" -- "${BX_AS_USER[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" \
         XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" \
         PULSE_SERVER="$PULSE_SERVER" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
@@ -190,6 +213,10 @@ order_of_round() {
 
 declare -A start rss at_round
 runs_log=$BX_T/runs.txt # round, place, program, program before, start
+if [[ -n ${SMAPS:-} ]]; then
+    mkdir -p "$SMAPS" || bx_die "cannot make $SMAPS"
+    SMAPS=$(readlink -f "$SMAPS")
+fi
 : >"$runs_log"
 echo "display $DISPLAY, $RUNS runs each after one warm-up${CPUS:+, on cores $CPUS}, load $(bx_load); zuvo: $BX_ZUVO${BEFORE:+; before: $BEFORE}"
 ((RUNS % cycle == 0)) ||
@@ -214,6 +241,11 @@ for ((round = 0; round < RUNS; round++)); do
     done
 done
 echo "load at the end $(bx_load)"
+if [[ -n ${SMAPS:-} ]]; then
+    for f in "$SMAPS"/*.smaps; do
+        [[ -e $f ]] && python3 "$here/smaps_split.py" take "$f" "${f%.smaps}.split"
+    done
+fi
 
 median() { tr ' ' '\n' | grep -v -e '^$' -e nan | bx_median; }
 # quartiles: "q1 median q3" of numbers, one a line.
@@ -268,6 +300,11 @@ ratio "zuvo / before" zuvo before
 ratio "zuvo-30k / before-30k" zuvo-30k before-30k
 ratio "zuvo-100k / before-100k" zuvo-100k before-100k
 ratio "before / floor" before floor
+ratio "floor-text / floor" floor-text floor
+ratio "floor-sound / floor" floor-sound floor
+ratio "floor-list / floor" floor-list floor
+ratio "floor-all / floor" floor-all floor
+ratio "zuvo / floor-all" zuvo floor-all
 # Two of a kind: NAME@TAG against NAME.
 for name in "${programs[@]}"; do
     [[ $name == *@* ]] && ratio "$name / $(kind_of "$name")" "$name" "$(kind_of "$name")"
