@@ -9,8 +9,9 @@
 # multiple of the cycle (the number of programs, twice that when it is odd)
 # every program takes every place in the round, and follows every other
 # program, equally often. Each ratio is given as the ratio of the medians
-# and as the median (and the quartiles) of the ratios within a round, where
-# the two starts shared the machine's load. The last lines give the starts
+# and as the median of the ratios within a round, where the two starts
+# shared the machine's load, with the interval that holds it with a chance
+# of about 95 %: two runs whose intervals overlap do not tell apart. The last lines give the starts
 # by their place in the round and by the program started before them, as a
 # share of each program's median: with a fair order they stay within the
 # spread.
@@ -29,6 +30,8 @@
 #                                         as dir/NAME.ROUND.smaps, summed by mapping in
 #                                         dir/NAME.ROUND.split (bench/smaps_split.py compare
 #                                         sets two programs side by side)
+#   RUNS_LOG=file bench/startup.sh ...    also keeps every start: round, place in the round,
+#                                         program, the program before, start (s), RSS (kB)
 #   PROGRAMS="floor floor@2 zuvo zuvo@2" bench/startup.sh ...
 #                                         NAME@TAG is NAME once more, kept apart in the
 #                                         figures (two of a kind should come out alike)
@@ -212,7 +215,9 @@ order_of_round() {
 }
 
 declare -A start rss at_round
-runs_log=$BX_T/runs.txt # round, place, program, program before, start
+# Every start: round, place, program, the program before, start (s), RSS
+# (kB); kept as RUNS_LOG when that names a file.
+runs_log=$BX_T/runs.txt
 if [[ -n ${SMAPS:-} ]]; then
     mkdir -p "$SMAPS" || bx_die "cannot make $SMAPS"
     SMAPS=$(readlink -f "$SMAPS")
@@ -236,11 +241,12 @@ for ((round = 0; round < RUNS; round++)); do
         start[$name]+="$s "
         rss[$name]+="$r "
         at_round[$name,$round]="$s $r"
-        echo "$round $((++place)) $name $previous $s" >>"$runs_log"
+        echo "$round $((++place)) $name $previous $s $r" >>"$runs_log"
         previous=$name
     done
 done
 echo "load at the end $(bx_load)"
+[[ -n ${RUNS_LOG:-} ]] && cp "$runs_log" "$RUNS_LOG"
 if [[ -n ${SMAPS:-} ]]; then
     for f in "$SMAPS"/*.smaps; do
         [[ -e $f ]] && python3 "$here/smaps_split.py" take "$f" "${f%.smaps}.split"
@@ -248,11 +254,18 @@ if [[ -n ${SMAPS:-} ]]; then
 fi
 
 median() { tr ' ' '\n' | grep -v -e '^$' -e nan | bx_median; }
-# quartiles: "q1 median q3" of numbers, one a line.
-quartiles() {
+# median_and_interval: "low median high" of numbers, one a line: the median
+# and the ranks around it that hold the median of what is measured with a
+# chance of about 95 % (the sign test's interval, which assumes nothing of
+# the spread).
+median_and_interval() {
     sort -g | awk '{ v[NR] = $1 }
-        function q(p,   i) { i = 1 + p * (NR - 1); return v[int(i)] + (i - int(i)) * (v[int(i) + 1] - v[int(i)]) }
-        END { if (NR == 0) print "nan nan nan"; else printf "%.2f %.2f %.2f\n", q(0.25), q(0.5), q(0.75) }'
+        END {
+            if (NR == 0) { print "nan nan nan"; exit }
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            lo = int(NR / 2 - 0.98 * sqrt(NR) + 0.5); if (lo < 1) lo = 1
+            printf "%.2f %.2f %.2f\n", v[lo], m, v[NR + 1 - lo]
+        }'
 }
 declare -A med_s med_r
 printf '\n%-14s %10s %12s   %s\n' program "start (s)" "RSS at 3 s" "start of each run (s; nan: no window in 20 s)"
@@ -263,8 +276,9 @@ for name in "${programs[@]}"; do
         "$(awk -v k="${med_r[$name]}" 'BEGIN { print k / 1024 }')" "${start[$name]}"
 done
 
-# paired A B FIELD: the quartiles of A / B within each round (FIELD 1 the
-# start, 2 the memory), over the rounds in which both had a window.
+# paired A B FIELD: the median of A / B within each round (FIELD 1 the
+# start, 2 the memory), over the rounds in which both had a window, with
+# its interval.
 paired() {
     local round a b
     for ((round = 0; round < RUNS; round++)); do
@@ -272,10 +286,11 @@ paired() {
         read -r -a b <<<"${at_round[$2,$round]:-nan nan}"
         [[ ${a[$3 - 1]} == nan || ${b[$3 - 1]} == nan ]] && continue
         awk -v a="${a[$3 - 1]}" -v b="${b[$3 - 1]}" 'BEGIN { if (b + 0 != 0) print a / b }'
-    done | quartiles
+    done | median_and_interval
 }
 # ratio LABEL A B: the start and memory ratios of two programs, when both
-# ran: of the medians, then the median of the ratios in a round [quartiles].
+# ran: of the medians, then the median of the ratios in a round [its 95 %
+# interval].
 ratio() {
     [[ -n ${med_s[$2]:-} && -n ${med_s[$3]:-} ]] || return 0
     local ps pr
@@ -320,7 +335,7 @@ by() {
     done < <(awk -v f="$field" '{ print $f }' "$BX_T/shares.txt" | sort -u -V)
     printf '%-34s%s\n' "$label" "$list"
 }
-while read -r round place name before s; do
+while read -r round place name before s _; do
     [[ $s == nan ]] && continue
     echo "$round $place $name $before $s $(awk -v s="$s" -v m="${med_s[$name]}" 'BEGIN { printf "%.3f", s / m }')"
 done <"$runs_log" >"$BX_T/shares.txt"
