@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include <pthread.h>
 
 namespace zuvo {
 
@@ -14,7 +14,11 @@ namespace zuvo {
 //
 // The thread keeps the usual priority: at the lowest, a busy machine left
 // it no time before the toolkit needed the configuration, and the start
-// gained nothing.
+// gained nothing. It runs on the cores other than the one it is made on.
+// Made beside the toolkit's start, whose first milliseconds keep that core
+// busy, it waited there; the scheduler then gave it a whole turn of several
+// milliseconds on that core, at any priority, while the toolkit waited with
+// another core idle. Where the program may use one core only, it shares it.
 class FontConfigWarmUp {
 public:
     // Starts the thread; made before QApplication, after any fork.
@@ -26,7 +30,8 @@ public:
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
 private:
-    std::thread m_thread;
+    pthread_t m_thread{};
+    bool m_started = false;
 };
 
 } // namespace zuvo
