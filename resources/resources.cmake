@@ -48,8 +48,9 @@ install(FILES ${ZUVO_GEN}/man/man1/zuvo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ma
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zuvo)
 
 # In the program: the window icon; the 32 x 32 pictures the association
-# writes, rendered without blending so that they keep to 16 colours; and the
-# desktop entry it writes in the user's folders.
+# writes, rendered without blending and then put in its 16 colours
+# (zuvo_palette_picture); and the desktop entry it writes in the user's
+# folders.
 set(ZUVO_EMBEDDED_ICONS)
 foreach(size IN LISTS ZUVO_ICON_SIZES)
   list(APPEND ZUVO_EMBEDDED_ICONS ${ZUVO_GEN}/icons/hicolor/${size}x${size}/apps/zuvo.png)
@@ -61,7 +62,12 @@ foreach(name zuvo application-x-zuvo-list)
     COMMAND ${ZUVO_RSVG_CONVERT} --stylesheet=${ZUVO_RESOURCES}/icons/pixels.css -w 32 -h 32
             -o ${png} ${ZUVO_RESOURCES}/icons/${name}.svg
     DEPENDS ${ZUVO_RESOURCES}/icons/${name}.svg ${ZUVO_RESOURCES}/icons/pixels.css VERBATIM)
-  list(APPEND ZUVO_EMBEDDED_ICONS ${png})
+  set(picture ${ZUVO_GEN}/icons/palette/${name}.png)
+  add_custom_command(OUTPUT ${picture}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZUVO_GEN}/icons/palette
+    COMMAND zuvo_palette_picture ${png} ${picture}
+    DEPENDS ${png} zuvo_palette_picture VERBATIM)
+  list(APPEND ZUVO_EMBEDDED_ICONS ${picture})
 endforeach()
 set(ZUVO_QRC ${ZUVO_GEN}/zuvo_share.qrc)
 set(qrc "<RCC>\n  <qresource prefix=\"/\">\n")

@@ -23,6 +23,14 @@ add_library(zuvo_share STATIC ${CMAKE_CURRENT_SOURCE_DIR}/share/ZuvoShare.h
   ${CMAKE_CURRENT_SOURCE_DIR}/share/ZuvoShare.cpp)
 target_include_directories(zuvo_share PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zuvo_share PUBLIC Qt6::Gui)
+# The build's own tool that makes the association's pictures in their 16
+# colours (resources.cmake), so that the program carries them as it writes
+# them.
+add_executable(zuvo_palette_picture ${CMAKE_CURRENT_SOURCE_DIR}/share/palette/palette_picture.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/share/palette/PalettePicture.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/share/palette/PalettePicture.cpp)
+target_include_directories(zuvo_palette_picture PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zuvo_palette_picture PRIVATE Qt6::Gui)
 
 # zuvo_platform: one interface per platform service (platform/*.h) and its
 # backends, each in a folder named after its technology.
