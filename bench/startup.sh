@@ -225,7 +225,7 @@ fi
 : >"$runs_log"
 echo "display $DISPLAY, $RUNS runs each after one warm-up${CPUS:+, on cores $CPUS}, load $(bx_load); zuvo: $BX_ZUVO${BEFORE:+; before: $BEFORE}"
 ((RUNS % cycle == 0)) ||
-    echo "(RUNS=$RUNS is not a multiple of $cycle: the places in the round are not taken quite equally often)"
+    echo "(RUNS=$RUNS is not a multiple of $cycle: the places in the round, or the programs before, are not taken quite equally often)"
 for name in "${programs[@]}"; do
     make_home "$name"
     run_once "$name" >/dev/null
