@@ -99,7 +99,7 @@ frmControl::frmControl(AppState& state, PanelServices services)
     // opens a menu bar elsewhere, and Ctrl+Q quits as the close label does.
     auto* options = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(options, &QShortcut::activated, this, [this] {
-        m_mnPopupCustom->popup(m_lblCustom->mapToGlobal(m_lblCustom->rect().bottomLeft()));
+        menu(m_mnPopupCustom)->popup(m_lblCustom->mapToGlobal(m_lblCustom->rect().bottomLeft()));
     });
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &frmControl::lblEnd_Click);
@@ -223,21 +223,42 @@ template <typename T> T* frmControl::control(const char* name) const {
     return found;
 }
 
-QAction* frmControl::addItem(QMenu* menu, const char* name, const QString& caption,
+QMenu* frmControl::menu(Popup& popup) {
+    if (!popup.menu) {
+        popup.menu = new QMenu(QString::fromLatin1(popup.title), this);
+        popup.menu->setObjectName(QString::fromLatin1(popup.name));
+        for (QAction* item : popup.items)
+            popup.menu->addAction(item);
+        // The menus exist only to pop up.
+        popup.menu->menuAction()->setVisible(false);
+    }
+    return popup.menu;
+}
+
+QAction* frmControl::addItem(Popup& popup, const char* name, const QString& caption,
                              void (frmControl::*handler)()) {
-    QAction* item = menu->addAction(caption);
+    auto* item = new QAction(caption, this);
     item->setObjectName(QString::fromLatin1(name));
+    popup.items.push_back(item);
     if (handler)
         connect(item, &QAction::triggered, this, handler);
     return item;
 }
 
-QAction* frmControl::addEdit(QMenu* menu, const char* name, const QString& caption,
+QAction* frmControl::addEdit(Popup& popup, const char* name, const QString& caption,
                              void (PlaylistEditor::*command)()) {
-    QAction* item = menu->addAction(caption);
+    auto* item = new QAction(caption, this);
     item->setObjectName(QString::fromLatin1(name));
+    popup.items.push_back(item);
     connect(item, &QAction::triggered, m_editor, command);
     return item;
+}
+
+void frmControl::addSeparator(Popup& popup, const char* name) {
+    auto* item = new QAction(this);
+    item->setSeparator(true);
+    item->setObjectName(QString::fromLatin1(name));
+    popup.items.push_back(item);
 }
 
 // An option's item takes its name from the option table, and holds the
@@ -256,8 +277,6 @@ QAction* frmControl::addOption(bool Options::*option, const QString& caption,
 }
 
 void frmControl::buildMenus() {
-    m_mnpopup = new QMenu(QStringLiteral("list1"), this);
-    m_mnpopup->setObjectName(QStringLiteral("mnpopup"));
     addEdit(m_mnpopup, "mnShuffleList", QStringLiteral("シャッフル"), &PlaylistEditor::shuffle);
     connect(addItem(m_mnpopup, "mnMoveToTop", QStringLiteral("最も上に移動"), nullptr),
             &QAction::triggered, m_editor,
@@ -267,13 +286,9 @@ void frmControl::buildMenus() {
             [editor = m_editor] { editor->moveToEnd(PlaylistEditor::End::Bottom); });
     addEdit(m_mnpopup, "mnDel", QStringLiteral("消去"), &PlaylistEditor::deleteSelected);
 
-    m_mnpopupHelp = new QMenu(QStringLiteral("help"), this);
-    m_mnpopupHelp->setObjectName(QStringLiteral("mnpopupHelp"));
     addItem(m_mnpopupHelp, "mnHelp", QStringLiteral("ヘルプ"), &frmControl::mnHelp_Click);
     addItem(m_mnpopupHelp, "mnAbout", QStringLiteral("Zuvoについて"), &frmControl::mnAbout_Click);
 
-    m_mnPopupCustom = new QMenu(QStringLiteral("Custom"), this);
-    m_mnPopupCustom->setObjectName(QStringLiteral("mnPopupCustom"));
     m_mnCaption = addOption(&Options::Caption, QStringLiteral("タイトルバーを表示する"),
                             &frmControl::mnCaption_Click);
     m_mnTopMost = addOption(&Options::TopMost, QStringLiteral("常にTOPに表示する"),
@@ -286,10 +301,10 @@ void frmControl::buildMenus() {
                             &frmControl::mnTracker_Click);
     m_mnTracker->setVisible(false);
     m_mnMute = addOption(&Options::Mute, QStringLiteral("消音"), &frmControl::mnMute_Click);
-    m_mnPopupCustom->addSeparator()->setObjectName(QStringLiteral("mn0"));
+    addSeparator(m_mnPopupCustom, "mn0");
     addEdit(m_mnPopupCustom, "mnDefAll", QStringLiteral("リストを全て消去"),
             &PlaylistEditor::clearAll);
-    m_mnPopupCustom->addSeparator()->setObjectName(QStringLiteral("mn1"));
+    addSeparator(m_mnPopupCustom, "mn1");
     addItem(m_mnPopupCustom, "mnLoad", QStringLiteral("ファイル読込"), &frmControl::mnLoad_Click);
     addItem(m_mnPopupCustom, "mnSave", QStringLiteral("ファイル保存"), &frmControl::mnSave_Click);
     addItem(m_mnPopupCustom, "mnRegist", QStringLiteral("関連付ける"), &frmControl::mnRegist_Click)
@@ -354,9 +369,8 @@ void frmControl::Load() {
     m_loaded = true;
     // 1. An empty position bar.
     m_position->clear();
-    // 2. The three menus exist only to pop up.
-    for (QMenu* menu : {m_mnpopup, m_mnpopupHelp, m_mnPopupCustom})
-        menu->menuAction()->setVisible(false);
+    // 2. The three menus exist only to pop up: each is made so when it
+    // first opens (menu()).
     // 3. The check marks, all before the video window is first touched.
     const Options o = readOptions(m_state);
     for (size_t i = 0; i < kOptionTable.size(); ++i)
@@ -488,7 +502,7 @@ bool frmControl::list1_AccessKey(int key, Qt::KeyboardModifiers modifiers) {
         if (m_editor->selectable(row)) {
             const QModelIndex at = m_rows->index(row);
             m_list1->scrollTo(at);
-            m_mnpopup->popup(
+            menu(m_mnpopup)->popup(
                 m_list1->viewport()->mapToGlobal(m_list1->visualRect(at).bottomLeft()));
         }
         return true;
@@ -501,7 +515,7 @@ void frmControl::list1_RightClick(const QPoint& at, const QPoint& global) {
     if (!hit.isValid() || !m_editor->selectable(hit.row()))
         return;
     SetListIndex(static_cast<int16_t>(hit.row()));
-    m_mnpopup->popup(global);
+    menu(m_mnpopup)->popup(global);
 }
 
 void frmControl::takeHandover(const std::vector<std::string>& entries, bool enqueue) {
@@ -601,11 +615,11 @@ void frmControl::mnRegist_Click() {
 // The title-bar labels and moving the window
 
 void frmControl::lblCustom_Click() {
-    m_mnPopupCustom->popup(QCursor::pos());
+    menu(m_mnPopupCustom)->popup(QCursor::pos());
 }
 
 void frmControl::lblHelp_Click() {
-    m_mnpopupHelp->popup(QCursor::pos());
+    menu(m_mnpopupHelp)->popup(QCursor::pos());
 }
 
 void frmControl::lblMin_Click() {

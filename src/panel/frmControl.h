@@ -137,11 +137,22 @@ private:
     // list; nothing when none is pending.
     void finishList();
     void buildControls();
+    // A pop-up menu. Its items are made with the panel and hold the check
+    // marks; the menu itself is made the first time it opens, so that a start
+    // (and a playing panel that never opens one) runs none of the menus' code.
+    struct Popup {
+        const char* name;
+        const char* title;
+        std::vector<QAction*> items;
+        QMenu* menu = nullptr;
+    };
     void buildMenus();
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+    QMenu* menu(Popup& popup);
+    QAction* addItem(Popup& popup, const char* name, const QString& caption,
                      void (frmControl::*handler)());
-    QAction* addEdit(QMenu* menu, const char* name, const QString& caption,
+    QAction* addEdit(Popup& popup, const char* name, const QString& caption,
                      void (PlaylistEditor::*command)());
+    void addSeparator(Popup& popup, const char* name);
     QAction* addOption(bool Options::*option, const QString& caption,
                        void (frmControl::*handler)());
     template <typename T> T* control(const char* name) const;
@@ -200,9 +211,9 @@ private:
     ClickLabel* m_lblHelp = nullptr;
     ClickLabel* m_lblMin = nullptr;
     ClickLabel* m_lblEnd = nullptr;
-    QMenu* m_mnpopup = nullptr;
-    QMenu* m_mnpopupHelp = nullptr;
-    QMenu* m_mnPopupCustom = nullptr;
+    Popup m_mnpopup{"mnpopup", "list1", {}};
+    Popup m_mnpopupHelp{"mnpopupHelp", "help", {}};
+    Popup m_mnPopupCustom{"mnPopupCustom", "Custom", {}};
     QAction* m_mnCaption = nullptr;
     QAction* m_mnTopMost = nullptr;
     QAction* m_mnDispSize = nullptr;

@@ -80,7 +80,7 @@ TEST_F(Keyboard, MenuKeyAndShiftF10OpenTheListMenuAtTheSelectedRow) {
         EXPECT_TRUE(p.list1()->viewport()->rect().intersects(row));
         EXPECT_EQ(control<QMenu>(p, "mnpopup")->pos(),
                   p.list1()->viewport()->mapToGlobal(row.bottomLeft()));
-        EXPECT_FALSE(control<QMenu>(p, "mnPopupCustom")->isVisible());
+        EXPECT_FALSE(menuOpen(p, "mnPopupCustom"));
         control<QMenu>(p, "mnpopup")->hide();
         EXPECT_EQ(p.ListIndex(), 25);
 
@@ -106,7 +106,7 @@ TEST_F(Keyboard, F10OpensTheOptionMenuAndCtrlQQuitsFromAnyControl) {
         QTest::keyClick(focus, Qt::Key_F10);
         ASSERT_TRUE(control<QMenu>(p, "mnPopupCustom")->isVisible())
             << focus->objectName().toStdString();
-        EXPECT_FALSE(control<QMenu>(p, "mnpopup")->isVisible());
+        EXPECT_FALSE(menuOpen(p, "mnpopup"));
         // Opened under its label, where a click would have opened it.
         EXPECT_EQ(control<QMenu>(p, "mnPopupCustom")->pos(),
                   control<ClickLabel>(p, "lblCustom")

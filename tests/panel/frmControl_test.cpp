@@ -140,7 +140,19 @@ TEST_F(Panel, TheWindowIsShownWithoutItsIconAndTakesItLater) {
 }
 
 TEST_F(Panel, MenusHoldEveryItemInOrder) {
-    frmControl& p = load();
+    frmControl& p = loadWith({"/m/a.mp3"});
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    // Each menu is made as it first opens: by its label, and by a right click
+    // on a row.
+    EXPECT_TRUE(p.findChildren<QMenu*>().isEmpty());
+    QTest::mouseClick(control<ClickLabel>(p, "lblCustom"), Qt::LeftButton);
+    control<QMenu>(p, "mnPopupCustom")->hide();
+    QTest::mouseClick(control<ClickLabel>(p, "lblHelp"), Qt::LeftButton);
+    control<QMenu>(p, "mnpopupHelp")->hide();
+    QTest::mouseClick(p.list1()->viewport(), Qt::RightButton, Qt::NoModifier,
+                      p.list1()->visualRect(p.rows()->index(0)).center());
+    control<QMenu>(p, "mnpopup")->hide();
     auto items = [](QMenu* m) {
         std::vector<std::string> out;
         for (QAction* a : m->actions())

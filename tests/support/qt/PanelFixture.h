@@ -36,6 +36,13 @@ template <typename T = QWidget> T* control(const frmControl& panel, const char* 
     return found;
 }
 
+// True while a menu of that name is open; a menu is made the first time
+// it opens, so one never opened is not open either.
+inline bool menuOpen(const frmControl& panel, const char* name) {
+    const QMenu* menu = panel.findChild<QMenu*>(QString::fromLatin1(name));
+    return menu && menu->isVisible();
+}
+
 // The bars' values in twips, as their labels hold them.
 inline float positionWidth(const frmControl& panel) {
     return Twips::fromPixels(control(panel, "lblPosition")->width());
