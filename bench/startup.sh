@@ -46,8 +46,9 @@
 #                  floor-list: with the list view, the seven buttons and the
 #                  two bars, without text; floor-all: with all three
 #   zuvo           a portable copy, empty list, started before (a second start)
-#   zuvo-first     the same in a fresh home (and a fresh copy) at every run:
-#                  its first start, which registers the list files
+#   zuvo-first     the same in a fresh home, with the copy's settings as new,
+#                  at every run: its first start, which registers the list
+#                  files (the copy itself is made once, before the runs)
 #   zuvo-30k       restoring a last list of 30,000 existing files (warm cache)
 #   zuvo-100k      the same with 100,000
 #   audacious      empty playlist; audacious-30k: the same 30,000 files as its
@@ -115,8 +116,15 @@ make_zuvo() {
     local name=$1 binary=$2 list=${3:-}
     local dir=$BX_T/$name
     rm -rf "$dir"
-    mkdir -p "$dir/Lists"
+    mkdir -p "$dir"
     bx_copy_zuvo "$binary" "$dir"
+    make_settings "$name" "$list"
+}
+# The settings and lists beside that copy, as they are before its first start.
+make_settings() {
+    local dir=$BX_T/$1 list=${2:-}
+    rm -rf "$dir/Lists" "$dir/Zuvo.ini"
+    mkdir -p "$dir/Lists"
     printf '[Zuvo]\r\nListFolder=%s\r\nLastList=default.zvl\r\n' "$dir/Lists" >"$dir/Zuvo.ini"
     [[ -n $list ]] && sed 's/$/\r/' "$list" >"$dir/Lists/default.zvl"
     true
@@ -129,6 +137,12 @@ if [[ -n ${BEFORE:-} ]]; then
     make_zuvo before-30k "$BEFORE" "$M/30k.txt"
     make_zuvo before-100k "$BEFORE" "$M/100k.txt"
 fi
+for name in "${programs[@]}"; do
+    case $(kind_of "$name") in
+    zuvo-first) make_zuvo "$name" "$BX_ZUVO" ;;
+    before-first) make_zuvo "$name" "$BEFORE" ;;
+    esac
+done
 
 home_of() { echo "$BX_T/home-$1"; }
 make_home() {
@@ -165,13 +179,12 @@ command_of() {
 run_once() {
     local name=$1 home cmd
     case $(kind_of "$name") in
-    zuvo-first)
+    zuvo-first | before-first)
+        # A new home and the copy's settings as new; the program's files are
+        # the ones copied before the loop, as an installed or unpacked
+        # program's were written long before its first start in a new home.
         make_home "$name"
-        make_zuvo "$name" "$BX_ZUVO"
-        ;;
-    before-first)
-        make_home "$name"
-        make_zuvo "$name" "$BEFORE"
+        make_settings "$name"
         ;;
     esac
     home=$(home_of "$name")
