@@ -2,6 +2,8 @@
 
 #include "platform/xdg/XdgClassReader.h"
 
+#include "platform/posix/Spawn.h"
+
 #include "platform/xdg/GLibPtr.h"
 #include "platform/xdg/GioLibrary.h"
 #include "platform/xdg/MimeAppsList.h"
@@ -15,11 +17,8 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,36 +75,6 @@ void setPrograms(GKeyFile* entry, const std::string& program) {
                              escapeKeyFileValue(program + rest).c_str());
     }
     g_strfreev(groups);
-}
-
-// Starts a cache tool on its folder: its output goes nowhere and it keeps
-// none of the program's files, signal mask or handlers. posix_spawn does
-// not copy the program, which a fork would do for every page it maps.
-pid_t spawnTool(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ) != 0)
-        pid = -1;
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    return pid;
 }
 
 } // namespace
@@ -168,7 +137,10 @@ void XdgClassStore::startRefresh() {
              argv = std::vector<std::string>{program.get(), r.folder}]() mutable {
                 if (earlier.valid())
                     earlier.wait();
-                ending->pid = spawnTool(argv);
+                // Its output goes nowhere, and it keeps none of the
+                // program's signal handling.
+                ending->pid = spawnProgram(
+                    argv, {SpawnStreams::kNull, SpawnStreams::kNull, SpawnStreams::kNull}, true);
                 if (ending->pid > 0) {
                     pid_t got;
                     do

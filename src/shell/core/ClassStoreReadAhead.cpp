@@ -1,15 +1,15 @@
 #include "shell/core/ClassStoreReadAhead.h"
 
+#include "platform/posix/Spawn.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <spawn.h>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,32 +112,18 @@ ClassStoreReadAhead::Child ClassStoreReadAhead::spawn(const std::vector<std::str
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) < 0)
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    // The answers come on its standard output. It keeps nothing else of the
-    // program's but the other standard streams: what it held, such as the
-    // instance's lock and socket, would outlive a program that ends first
-    // and keep the next start from taking over.
-    ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    // No signal the program blocks stays blocked in it.
-    sigset_t none;
-    sigemptyset(&none);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // The answers come on its standard output; it keeps the other standard
+    // streams and nothing else of the program's.
+    SpawnStreams streams;
+    streams.out = fds[1];
     pid_t pid = -1;
     for (const std::string& program : programs) {
         if (::access(program.c_str(), X_OK) != 0)
             continue;
-        char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        if (::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ) == 0)
+        pid = spawnProgram({program}, streams);
+        if (pid > 0)
             break;
-        pid = -1;
     }
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
